@@ -1,0 +1,116 @@
+#include "platform/ui/QtMessages.h"
+
+#include <QPushButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace vm {
+
+namespace {
+ReportPreviewHook g_previewHook = nullptr;
+MailHook g_mailHook = nullptr;
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonMap { Button ours; QMessageBox::StandardButton qt; };
+constexpr ButtonMap kButtons[] = {
+    {Yes, QMessageBox::Yes}, {No, QMessageBox::No}, {Ok, QMessageBox::Ok},
+    {Cancel, QMessageBox::Cancel}, {Abort, QMessageBox::Abort},
+    {Retry, QMessageBox::Retry}, {Ignore, QMessageBox::Ignore},
+};
+} // namespace
+
+void setReportPreviewHook(ReportPreviewHook hook) { g_previewHook = hook; }
+void setMailHook(MailHook hook) { g_mailHook = hook; }
+
+QString QtMessages::toQtFilter(const QString &filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i];
+        const QString masks = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!text.contains(QLatin1Char('(')))
+            text += QStringLiteral(" (%1)").arg(masks);
+        else if (!text.contains(masks))
+            text = text.left(text.indexOf(QLatin1Char('('))).trimmed() + QStringLiteral(" (%1)").arg(masks);
+        out << text;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+Button QtMessages::message(Icon icon, const QString &caption, const QString &text, Buttons buttons,
+                           Button defaultButton)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    for (const auto &b : kButtons) {
+        if (buttons & b.ours) {
+            QAbstractButton *btn = box.addButton(b.qt);
+            if (b.ours == Yes) btn->setText(QStringLiteral("&Ja"));
+            if (b.ours == No) btn->setText(QStringLiteral("&Nein"));
+            if (b.ours == Cancel) btn->setText(QStringLiteral("Abbrechen"));
+            if (b.ours == Abort) btn->setText(QStringLiteral("Abbrechen"));
+            if (b.ours == Retry) btn->setText(QStringLiteral("&Wiederholen"));
+            if (b.ours == Ignore) btn->setText(QStringLiteral("&Ignorieren"));
+        }
+    }
+    if (buttons == NoButton)
+        box.addButton(QMessageBox::Ok);
+    for (const auto &b : kButtons)
+        if (b.ours == defaultButton && (buttons & b.ours))
+            box.setDefaultButton(b.qt);
+    const int r = box.exec();
+    for (const auto &b : kButtons)
+        if (r == b.qt)
+            return b.ours;
+    return Cancel;
+}
+
+QString QtMessages::openFile(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, toQtFilter(filter));
+}
+
+QString QtMessages::saveFile(const QString &caption, const QString &suggestedPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, toQtFilter(filter));
+}
+
+QString QtMessages::chooseFolder(const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+bool QtMessages::previewReport(report::Report &report)
+{
+    return g_previewHook ? g_previewHook(report) : false;
+}
+
+int QtMessages::sendMail(const MailMessage &mail)
+{
+    return g_mailHook ? g_mailHook(mail) : -1;
+}
+
+bool QtMessages::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+
+bool QtMessages::startProgram(const QString &program, const QStringList &arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace vm
