@@ -82,6 +82,8 @@ Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString
     if (!db.open())
         return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
                                    .arg(file, db.lastError().text()));
+    // Indexes use the German collation: register it before anything reads them.
+    registerGermanCollation(db);
     // Opening a file that is not a database succeeds; the first read tells.
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
@@ -90,7 +92,6 @@ Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString
         db.close();
         return Status::failure(QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank: %2").arg(file, why));
     }
-    registerGermanCollation(db);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     return Status::success();
 }

@@ -1,0 +1,18 @@
+CREATE TABLE Tabellen (
+  LfdNr INTEGER PRIMARY KEY AUTOINCREMENT,
+  PlanID INTEGER,
+  Spieltag INTEGER,
+  Verein INTEGER,
+  Platz INTEGER,
+  PlatzVor INTEGER,
+  GSpiele INTEGER, GGew INTEGER, GUnent INTEGER, GVerl INTEGER,
+  GTore INTEGER, GGegen INTEGER, GPlus INTEGER, GMinus INTEGER,
+  HSpiele INTEGER, HGew INTEGER, HUnent INTEGER, HVerl INTEGER,
+  HTore INTEGER, HGegen INTEGER, HPlus INTEGER, HMinus INTEGER,
+  ASpiele INTEGER, AGew INTEGER, AUnent INTEGER, AVerl INTEGER,
+  ATore INTEGER, AGegen INTEGER, APlus INTEGER, AMinus INTEGER,
+  GTorquotient FLOAT,
+  HTorquotient FLOAT,
+  ATorquotient FLOAT
+);
+CREATE INDEX IdxPlanIDSpieltag_Tabellen ON Tabellen (PlanID, Spieltag);

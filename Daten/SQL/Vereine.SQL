@@ -1,0 +1,5 @@
+CREATE TABLE Vereine (
+  VNr VARCHAR(10),
+  Vereinname VARCHAR(50)
+);
+CREATE INDEX IdxVNr_Vereine ON Vereine (VNr COLLATE NOCASE);

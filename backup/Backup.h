@@ -1,0 +1,67 @@
+#pragma once
+// Backup and restore of the register database: archive naming, the choice of
+// the target folder, backup into a cabinet archive with a read-back check,
+// restore with rollback, compaction and repair of the closed database file.
+#include "platform/Messages.h"
+#include "platform/Result.h"
+#include "platform/cab/Cab.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace vm::backup {
+
+// The database's name inside an archive and beside it (safety copy, previous database).
+inline QString entryName() { return QStringLiteral("VELMORA.mad"); }
+inline QString previousName() { return QStringLiteral("VELMORA.bak"); }
+
+// "yyyy-mm-dd-VELMORA.max"
+QString archiveName(const QDate &day);
+QString withSeparator(const QString &folder);
+// The remembered target when it still exists, else the backup folder; with a separator.
+QString initialTarget(const QString &remembered, const QString &backupFolder);
+// Both paths on one file system (device of the nearest existing folder).
+bool sameFileSystem(const QString &a, const QString &b);
+// Restoring is offered only for a ".max" file, in any case.
+bool isArchiveName(const QString &path);
+
+// Size of a file, 0 when missing; "<n> Bytes".
+qint64 fileSize(const QString &path);
+QString bytesText(qint64 bytes);
+
+// Copies `from` to `to` whole (temporary file, then rename), replacing an older copy.
+Status copyReplacing(const QString &from, const QString &to);
+
+// Compacts the closed database file (VACUUM).
+Status compact(const QString &dbFile);
+// Checks the closed database file; a damaged one is rebuilt from what can
+// still be read (tables, rows, indexes, sequences); the result is compact.
+Status repair(const QString &dbFile);
+
+// Called between writing the archive and checking it (test seam).
+using AfterWrite = std::function<void(const QString &archivePath)>;
+
+// Packs the database as "VELMORA.mad" into targetFolder + archiveName(day),
+// reads the archive back and compares the database inside with the file; only
+// a checked archive takes that name. Result: the archive's path.
+Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, const QDate &day,
+                            const cab::Progress &progress = {}, const AfterWrite &afterWrite = {});
+// The archive holds one database identical to dbFile; messages name the
+// archive as `shownName` when given.
+Status verifyBackup(const QString &archivePath, const QString &dbFile, const QString &shownName = {});
+
+// Stores the folder in Lizenz.Datensicherung of the closed database file.
+Status storeTargetFolder(const QString &dbFile, const QString &folder);
+
+// Replaces dbFile with the database of the archive. The previous file is kept
+// as "VELMORA.bak" beside it; on any failure dbFile is as it was.
+Status restore(const QString &archivePath, const QString &dbFile, const cab::Progress &progress = {});
+
+// The maker's support address for mailed backups: the environment variable
+// VELMORA_SUPPORT_MAIL when set, else "support@tandrel.example" (a placeholder
+// an installation replaces by setting the variable).
+QString supportMailAddress();
+MailMessage supportMail(const QString &archivePath);
+
+} // namespace vm::backup

@@ -1,0 +1,90 @@
+#include "core/RegisterRules.h"
+
+#include "platform/Messages.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vm::rules {
+
+int passState(const QDate &spBerEnde, const QDate &today)
+{
+    if (!spBerEnde.isValid())
+        return 0;
+    if (spBerEnde <= today)
+        return 2;
+    if (today.daysTo(spBerEnde) < 90)
+        return 1;
+    return 0;
+}
+
+void beforePostPlayer(QSqlRecord &player, bool activeChosen, const QDate &today)
+{
+    const QString year = player.value(QStringLiteral("SpBerEndeJahr")).toString().trimmed();
+    bool ok = false;
+    const int y = year.toInt(&ok);
+    if (!year.isEmpty() && ok) {
+        const QDate end(y, 12, 31);
+        player.setValue(QStringLiteral("SpBerEnde"), end.toString(Qt::ISODate));
+        player.setValue(QStringLiteral("NeuerPass"), passState(end, today));
+    }
+    player.setValue(QStringLiteral("Aktiv"), activeChosen ? 1 : 0);
+}
+
+void beforePostReferee(QSqlRecord &referee, const ClubIdentity &club)
+{
+    referee.setValue(QStringLiteral("SRVereinNr"), club.number);
+    referee.setValue(QStringLiteral("SRVerein"), club.name);
+}
+
+bool confirmDelete(RegisterKind kind)
+{
+    QString caption;
+    switch (kind) {
+    case RegisterKind::Player: caption = QStringLiteral("Spieler/-in löschen"); break;
+    case RegisterKind::Address: caption = QStringLiteral("Adresse löschen"); break;
+    case RegisterKind::Referee: caption = QStringLiteral("Schiedsrichter löschen"); break;
+    }
+    return Messages::ask(caption, QStringLiteral("Soll der Datensatz gelöscht werden ?"), Yes | No, No) == Yes;
+}
+
+Result<bool> deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
+{
+    if (!confirmDelete(kind))
+        return false;
+    QString table;
+    switch (kind) {
+    case RegisterKind::Player: table = QStringLiteral("Spieler"); break;
+    case RegisterKind::Address: table = QStringLiteral("Adressen"); break;
+    case RegisterKind::Referee: table = QStringLiteral("Schiri"); break;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
+    q.addBindValue(rowId);
+    if (!q.exec())
+        return Result<bool>::failure(q.lastError().text());
+    return true;
+}
+
+} // namespace vm::rules
+
+namespace vm::rules {
+Status datentest(QSqlDatabase db, const QString &clubNumber)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE Spieler SET Verein = ? WHERE Verein IS NULL"));
+    q.addBindValue(clubNumber);
+    if (!q.exec())
+        return Status::failure(q.lastError().text());
+    for (const char *sql : {"UPDATE Spieler SET SpBerHalle = 0 WHERE SpBerHalle IS NULL",
+                            "UPDATE Spieler SET SpBerFeld = 0 WHERE SpBerFeld IS NULL",
+                            "UPDATE Spieler SET SpBerHalleFeld = 1 WHERE SpBerHalleFeld IS NULL",
+                            "UPDATE Spieler SET SpBerEndeJahr = substr(SpBerEnde, 1, 4) "
+                            "WHERE SpBerEnde IS NOT NULL AND SpBerEnde > ''"}) {
+        if (!q.exec(QLatin1String(sql)))
+            return Status::failure(q.lastError().text());
+    }
+    return Status::success();
+}
+} // namespace vm::rules

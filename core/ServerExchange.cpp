@@ -1,0 +1,377 @@
+#include "core/ServerExchange.h"
+
+#include "core/Global.h"
+#include "core/Schema.h"
+#include "core/Win1252.h"
+#include "platform/net/HttpGet.h"
+#include "platform/secrets/SecretBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+
+namespace vm {
+
+namespace {
+
+// Attempts of ServerConnect; with the client's 4 s connect time-out an
+// unreachable host gives up after about twelve seconds, a refused one at once.
+constexpr int kConnectAttempts = 3;
+constexpr int kRetryPauseMs = 100;
+
+bool s_connected = false;
+bool s_busy = false;
+
+// One server routine at a time: the event processing during a transfer could
+// otherwise start another one on the same session.
+class ExchangeLock {
+public:
+    ExchangeLock() : m_acquired(!s_busy && !net::transferRunning()) { if (m_acquired) s_busy = true; }
+    ~ExchangeLock() { if (m_acquired) s_busy = false; }
+    ExchangeLock(const ExchangeLock &) = delete;
+    ExchangeLock &operator=(const ExchangeLock &) = delete;
+    explicit operator bool() const { return m_acquired; }
+
+private:
+    bool m_acquired;
+};
+
+QString setting(const char *variable, const char *fallback)
+{
+    const QString v = qEnvironmentVariable(variable).trimmed();
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+
+void waitResponsive(int ms)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool connectLocked()
+{
+    net::FtpClient &session = serverSession();
+    session.disconnect();
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        if (attempt > 0)
+            waitResponsive(kRetryPauseMs);
+        if (session.connect())
+            return true;
+    }
+    return false;
+}
+
+QString remotePath(const ServerSettings &settings, QString remote)
+{
+    while (remote.startsWith(QLatin1Char('/')))
+        remote.remove(0, 1);
+    return baseFolder(settings) + remote;
+}
+
+Status sqlFailure(const QSqlQuery &q)
+{
+    return Status::failure(QStringLiteral("Die Server-Einstellungen (Tabelle Zugang) können nicht "
+                                          "gespeichert werden: ")
+                           + q.lastError().text());
+}
+
+// Fetches and reads the settings file of one web address into the temporary folder.
+Result<ServerSettings> fetchSettings(const QString &address, const Folders &folders)
+{
+    const QString url = net::httpUrl(address, kSettingsFilePath);
+    if (url.isEmpty())
+        return Result<ServerSettings>::failure(kServerNotFound);
+    QDir().mkpath(folders.temp);
+    const QString local = folders.temp + QStringLiteral("Server.inx");
+    if (!net::HttpGet(url, local))
+        return Result<ServerSettings>::failure(kServerNotFound);
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<ServerSettings>::failure(kServerNotFound);
+    return parseSettingsFile(f.readAll());
+}
+
+} // namespace
+
+QString makerWebHost() { return setting("VELMORA_MAKER_WWW", "www.velmora-software.de"); }
+QString verbandWebHost() { return setting("VELMORA_VERBAND_WWW", "www.ruvel-korbball.de"); }
+QString inxKey() { return setting("VELMORA_INX_KEY", "K0rbB1"); }
+
+ServerSettings &serverSettings()
+{
+    static ServerSettings settings;
+    return settings;
+}
+
+net::FtpClient &serverSession()
+{
+    static net::FtpClient session;
+    return session;
+}
+
+bool serverConnected() { return s_connected; }
+void setServerConnected(bool connected) { s_connected = connected; }
+bool serverBusy() { return s_busy || net::transferRunning(); }
+
+QByteArray scramble(const QByteArray &data, const QString &key)
+{
+    if (key.isEmpty())
+        return data;
+    QByteArray out(data);
+    for (qsizetype k = 0; k < out.size(); ++k)
+        out[k] = char(uchar(out[k]) ^ uchar(key.at(k % key.size()).unicode() & 0xFF));
+    return out;
+}
+
+IniText IniText::parse(const QString &text)
+{
+    IniText ini;
+    QHash<QString, QString> *section = nullptr;
+    for (const QString &raw : win1252::splitLines(text)) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = &ini.m_sections[line.mid(1, line.size() - 2).trimmed().toLower()];
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (section && eq > 0) {
+            const QString key = line.left(eq).trimmed().toLower();
+            if (!section->contains(key)) // the first of two equal keys counts
+                section->insert(key, line.mid(eq + 1).trimmed());
+        }
+    }
+    return ini;
+}
+
+bool IniText::hasSection(const QString &section) const { return m_sections.contains(section.toLower()); }
+
+QString IniText::value(const QString &section, const QString &key) const
+{
+    return m_sections.value(section.toLower()).value(key.toLower());
+}
+
+Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key)
+{
+    const IniText ini = IniText::parse(win1252::decode(scramble(scrambled, key)));
+    const QString server = QStringLiteral("Server");
+    if (ini.value(server, server).isEmpty())
+        return Result<ServerSettings>::failure(
+            QStringLiteral("Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen."));
+    ServerSettings s;
+    s.www = ini.value(server, QStringLiteral("ServerWWW"));
+    s.server = ini.value(server, server);
+    s.path = ini.value(server, QStringLiteral("Pfad"));
+    s.user = ini.value(server, QStringLiteral("Benutzer"));
+    s.password = ini.value(server, QStringLiteral("Passwort"));
+    s.sms = ini.value(QStringLiteral("SMS"), QStringLiteral("Rufnummer"));
+    return s;
+}
+
+Result<ServerSettings> readZugang(QSqlDatabase db)
+{
+    if (Status s = schema::ensureZugang(db); !s)
+        return Result<ServerSettings>::failure(s.error());
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT rowid, ServerWWW, Server, Pfad, Benutzer, PWServer, SMSNummer "
+                               "FROM Zugang ORDER BY rowid LIMIT 1")))
+        return Result<ServerSettings>::failure(
+            QStringLiteral("Die Server-Einstellungen (Tabelle Zugang) können nicht gelesen werden: ")
+            + q.lastError().text());
+    ServerSettings s;
+    if (!q.next())
+        return s;
+    const qint64 rowid = q.value(0).toLongLong();
+    s.www = q.value(1).toString();
+    s.server = q.value(2).toString();
+    s.path = q.value(3).toString();
+    s.user = q.value(4).toString();
+    const QString stored = q.value(5).toString();
+    s.sms = q.value(6).toString();
+    q.finish();
+
+    const SecretBox box;
+    // A password that cannot be unsealed (key file lost) is taken as empty; the
+    // next settings file brings it again.
+    auto plain = box.unprotect(stored);
+    s.password = plain ? plain.value() : QString();
+    if (!stored.isEmpty() && !SecretBox::isProtected(stored)) {
+        // Found in the clear (older database): sealed at once, so no later copy carries it.
+        if (auto sealed = box.protect(stored)) {
+            QSqlQuery u(db);
+            u.prepare(QStringLiteral("UPDATE Zugang SET PWServer = ? WHERE rowid = ?"));
+            u.addBindValue(sealed.value());
+            u.addBindValue(rowid);
+            u.exec();
+        }
+    }
+    return s;
+}
+
+Status writeZugang(QSqlDatabase db, const ServerSettings &s)
+{
+    if (Status st = schema::ensureZugang(db); !st)
+        return st;
+    auto sealed = SecretBox().protect(s.password);
+    if (!sealed)
+        return Status::failure(QStringLiteral("Das Server-Passwort kann nicht geschützt gespeichert werden: ")
+                               + sealed.error());
+    const QVariantList values{s.www, s.server, s.path, s.user, sealed.value(), s.sms};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE Zugang SET ServerWWW = ?, Server = ?, Pfad = ?, Benutzer = ?, "
+                             "PWServer = ?, SMSNummer = ? WHERE rowid = (SELECT MIN(rowid) FROM Zugang)"));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return sqlFailure(q);
+    if (q.numRowsAffected() > 0)
+        return Status::success();
+    q.prepare(QStringLiteral("INSERT INTO Zugang (ServerWWW, Server, Pfad, Benutzer, PWServer, SMSNummer) "
+                             "VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() ? Status::success() : sqlFailure(q);
+}
+
+Status writeServerTxt(const QString &programFolder, const QString &address)
+{
+    QSaveFile f(QDir(programFolder).filePath(QStringLiteral("Server.txt")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(win1252::encodeLines({address})) < 0 || !f.commit())
+        return Status::failure(QStringLiteral("Die Datei „Server.txt“ kann nicht geschrieben werden."));
+    return Status::success();
+}
+
+StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders)
+{
+    StartSettings r;
+    ServerSettings current;
+    auto stored = readZugang(db);
+    if (!stored)
+        r.status = stored.status();
+    else if (!stored->server.isEmpty())
+        current = stored.value();
+
+    QStringList sources;
+    if (!current.server.isEmpty() && !current.www.isEmpty())
+        sources << current.www;
+    sources << makerWebHost() << verbandWebHost();
+    for (const QString &source : sources) {
+        auto fetched = fetchSettings(source, folders);
+        if (!fetched)
+            continue;
+        r.obtained = true;
+        r.source = source;
+        current = fetched.value();
+        if (Status s = writeZugang(db, current); !s && r.status)
+            r.status = s;
+        writeServerTxt(folders.program, current.www);
+        break;
+    }
+    DeleteFiles(folders.temp, QStringLiteral("*"));
+
+    serverSettings() = current;
+    configureSession(current);
+    r.settings = current;
+    return r;
+}
+
+QString baseFolder(const ServerSettings &settings)
+{
+    return settings.path == settings.server ? QStringLiteral("/Korbball/") : QStringLiteral("/haupt2/Korbball/");
+}
+
+void configureSession(const ServerSettings &settings)
+{
+    net::FtpClient &session = serverSession();
+    session.disconnect();
+    session.setHost(settings.server);
+    session.setUser(settings.user);
+    session.setPassword(settings.password);
+}
+
+void setSessionUser(const QString &sport) { serverSession().setUser(sport); }
+
+bool ServerConnect()
+{
+    ExchangeLock lock;
+    return lock && connectLocked();
+}
+
+bool ServerDownload(const QString &remote, const QString &local)
+{
+    ExchangeLock lock;
+    if (!lock || !connectLocked())
+        return false;
+    net::FtpClient &session = serverSession();
+    const QString path = remotePath(serverSettings(), remote);
+    const auto size = session.size(path);
+    const bool ok = size && size.value() > 0 && session.get(path, local, size.value());
+    session.disconnect();
+    return ok;
+}
+
+bool ServerUpload(const QString &local, const QString &remote)
+{
+    ExchangeLock lock;
+    if (!lock || !connectLocked())
+        return false;
+    net::FtpClient &session = serverSession();
+    const bool ok = session.put(local, remotePath(serverSettings(), remote)).ok();
+    session.disconnect();
+    return ok;
+}
+
+LadenResult Laden(const QString &address, const Folders &folders)
+{
+    LadenResult r;
+    ExchangeLock lock;
+    if (!lock) {
+        r.status = net::busyStatus();
+        return r;
+    }
+    auto fetched = fetchSettings(address, folders);
+    if (!fetched) {
+        DeleteFiles(folders.temp, QStringLiteral("*"));
+        r.status = fetched.status();
+        return r;
+    }
+    ServerSettings &s = serverSettings();
+    const QString sms = s.sms; // the SMS number is not reloaded here
+    s = fetched.value();
+    s.sms = sms;
+    writeServerTxt(folders.program, s.www);
+    configureSession(s);
+    r.connected = connectLocked();
+    serverSession().disconnect();
+    DeleteFiles(folders.temp, QStringLiteral("*"));
+    r.www = s.www;
+    return r;
+}
+
+Status storeWebAddress(const QString &address, const Folders &folders)
+{
+    const QString url = net::httpUrl(address, kSettingsFilePath);
+    if (url.isEmpty())
+        return Status::failure(kServerNotFound);
+    // Only the answer counts; the file holds the scrambled password and goes at once.
+    const QString test = folders.program + QStringLiteral("Test.txt");
+    const Status fetched = net::HttpGet(url, test);
+    QFile::remove(test);
+    if (!fetched)
+        return Status::failure(kServerNotFound);
+    return writeServerTxt(folders.program, address.trimmed());
+}
+
+} // namespace vm

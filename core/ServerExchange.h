@@ -1,0 +1,132 @@
+#pragma once
+// Exchange with the association's servers: the server settings (table Zugang,
+// the scrambled settings file "Server.inx" fetched over HTTP, "Server.txt" for
+// the updater), the one FTP session of the program and the routines every
+// other part uses: ServerConnect, ServerDownload, ServerUpload. Remote names
+// are relative to the base folder on the FTP server.
+//
+// Program settings (environment variable, built-in default):
+//   VELMORA_MAKER_WWW    maker's web server             "www.velmora-software.de"
+//   VELMORA_VERBAND_WWW  association's web server       "www.ruvel-korbball.de"
+//   VELMORA_INX_KEY      key of the settings file       "K0rbB1"
+// Web addresses are "host" or "host:port".
+#include "core/AppState.h"
+#include "platform/Result.h"
+#include "platform/net/FtpClient.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vm {
+
+struct ServerSettings {
+    QString www;       // Zugang.ServerWWW, web address that serves the settings file
+    QString server;    // Zugang.Server, FTP host[:port]
+    QString path;      // Zugang.Pfad, chooses the base folder
+    QString user;      // Zugang.Benutzer
+    QString password;  // Zugang.PWServer (protected at rest, plain only in memory)
+    QString sms;       // Zugang.SMSNummer
+
+    bool operator==(const ServerSettings &o) const
+    {
+        return www == o.www && server == o.server && path == o.path && user == o.user
+            && password == o.password && sms == o.sms;
+    }
+};
+
+// ---- program settings
+QString makerWebHost();
+QString verbandWebHost();
+QString inxKey();
+// Remote path of the settings file on every web server.
+inline const QString kSettingsFilePath = QStringLiteral("/haupt2/Korbball/Server.inx");
+
+// ---- process-wide state
+ServerSettings &serverSettings();
+net::FtpClient &serverSession();
+bool serverConnected();               // result of the last CheckServerConnection
+void setServerConnected(bool connected);
+// True while a server routine runs; a second one started meanwhile is refused.
+bool serverBusy();
+
+// ---- the settings file
+// Byte k is XOR-ed with the low 8 bits of key character k mod key length; the
+// same call unscrambles.
+QByteArray scramble(const QByteArray &data, const QString &key);
+
+// INI text: "[Section]" lines and "key=value" lines; names ignore case, values are trimmed.
+class IniText {
+public:
+    static IniText parse(const QString &text);
+    bool hasSection(const QString &section) const;
+    QString value(const QString &section, const QString &key) const; // empty when missing
+
+private:
+    QHash<QString, QHash<QString, QString>> m_sections;
+};
+
+// Reads a scrambled settings file (Windows-1252 once unscrambled). A text
+// without section "Server" naming an FTP host is not a settings file: failure,
+// so a stray web page never wipes the stored settings.
+Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key = inxKey());
+
+// ---- table Zugang (the first record)
+// Empty settings when the table holds no record; the password comes back plain.
+// An unprotected password of an older database is stored protected right away.
+Result<ServerSettings> readZugang(QSqlDatabase db);
+// Writes the six values into the first record (appending one when there is none).
+Status writeZugang(QSqlDatabase db, const ServerSettings &settings);
+
+// ---- "Server.txt" in the program folder: one line, the web address.
+Status writeServerTxt(const QString &programFolder, const QString &address);
+
+// ---- settings at start
+struct StartSettings {
+    bool obtained = false;   // a settings file was fetched and read (lamp green)
+    ServerSettings settings; // the settings in force (also in serverSettings())
+    QString source;          // web address the file came from
+    Status status;           // a database failure while reading or storing Zugang
+};
+// Reads Zugang, fetches "Server.inx" from the stored web address (when both it
+// and the FTP host are set), the maker's and the association's web server in
+// that order, stores what it holds, writes "Server.txt", empties the temporary
+// folder and configures the session.
+StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders);
+
+// ---- the FTP session
+// "/Korbball/" when the path setting equals the FTP host, else "/haupt2/Korbball/".
+QString baseFolder(const ServerSettings &settings);
+// Host, user and password of the session; disconnects it first.
+void configureSession(const ServerSettings &settings);
+// The sport's name becomes the session's user for the rest of the run.
+void setSessionUser(const QString &sport);
+
+// Connects the session: a few attempts 100 ms apart, each with a connect time-out.
+bool ServerConnect();
+// True only when the remote file has a size above 0 and arrived whole; the
+// local file is replaced only then, otherwise it stays as it was.
+bool ServerDownload(const QString &remote, const QString &local);
+// Stores the local file on the server (replacing a remote file of that name);
+// true when the put succeeded.
+bool ServerUpload(const QString &local, const QString &remote);
+
+// ---- changing the web address on the club page
+struct LadenResult {
+    Status status;       // failure: the German message to show with caption "Fehler"
+    QString www;         // web address from the settings file, for edWWW
+    bool connected = false;
+};
+// Reloads the settings from `address` for the rest of the run (memory and
+// "Server.txt"; Zugang keeps its values) and tests the new FTP server.
+LadenResult Laden(const QString &address, const Folders &folders);
+// btnWWWspeichern: is there a settings file at the typed address? Then "Server.txt"
+// is written with it; the caller runs Laden next.
+Status storeWebAddress(const QString &address, const Folders &folders);
+
+// Messages the windows show.
+inline const QString kServerNotFound = QStringLiteral("Der Server wurde nicht gefunden!");
+inline const QString kNoConnection = QStringLiteral("Keine Verbindung zum Server !");
+
+} // namespace vm

@@ -1,0 +1,31 @@
+#pragma once
+// Start-up and close steps of the main window that need no window.
+#include "core/AppState.h"
+#include "platform/Result.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+
+namespace vm::startup {
+
+// Copies Daten/Velmora.mad to Sicherung/yyyy-mm-dd-Velmora.mad (replacing that day's
+// copy) and keeps the ten newest copies of size above zero. Failures are ignored.
+void makeDatedCopy(const Folders &folders, const QDate &today);
+
+// Files that earlier runs may have left behind.
+void deleteLeftovers(const Folders &folders);
+
+// Altersklassen ordered by LfdNr.
+Result<QStringList> readAgeClassNames(QSqlDatabase db);
+
+// The sport list: numbers 0..5 with their names.
+const QStringList &sportNames();
+
+// Close: "*.EPX" in the import/export and archive folders, then every file of the temporary folder.
+void cleanUpAtClose(const Folders &folders);
+
+// Deletes files of a folder whose names match a mask (case-insensitive wildcards).
+void deleteMatching(const QString &folder, const QString &mask);
+
+} // namespace vm::startup

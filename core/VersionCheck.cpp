@@ -1,0 +1,123 @@
+#include "core/VersionCheck.h"
+
+#include "core/Win1252.h"
+#include "platform/VersionNote.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <sodium.h>
+
+#ifndef VELMORA_UPDATE_PUBKEY
+#define VELMORA_UPDATE_PUBKEY ""
+#endif
+
+namespace vm {
+
+namespace {
+
+bool isVersionText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
+    return re.match(text.trimmed()).hasMatch();
+}
+
+QByteArray readAll(const QString &path, qint64 limit)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(limit) : QByteArray();
+}
+
+} // namespace
+
+std::optional<PublishedVersion> readVersionFile(const QString &path)
+{
+    const QStringList lines = win1252::splitLines(win1252::decode(readAll(path, 4096)));
+    if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+        return std::nullopt;
+    return PublishedVersion{lines.value(0).trimmed(), lines.value(1).trimmed()};
+}
+
+bool isNewerVersion(const QString &published, const QString &own)
+{
+    return isVersionText(published) && isVersionText(own) && compareVersions(published, own) > 0;
+}
+
+std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download, const Folders &folders,
+                                                      const QString &ownVersion)
+{
+    const QString local = folders.temp + QStringLiteral("Version.txt");
+    if (!download(QStringLiteral("Version/Version.txt"), local) || !QFile::exists(local))
+        return std::nullopt;
+    const auto published = readVersionFile(local);
+    if (!published || !isNewerVersion(published->version, ownVersion))
+        return std::nullopt;
+    return published;
+}
+
+bool updaterNeedsRenewal(const QString &updaterVersion)
+{
+    return isVersionText(updaterVersion) && compareVersions(updaterVersion, QStringLiteral("2")) < 0;
+}
+
+QByteArray updatePublicKey()
+{
+    const QByteArray key = QByteArray::fromHex(QByteArrayLiteral(VELMORA_UPDATE_PUBKEY));
+    return key.size() == crypto_sign_PUBLICKEYBYTES ? key : QByteArray();
+}
+
+bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, const QByteArray &publicKey)
+{
+    const QByteArray hex = sigText.trimmed();
+    const QByteArray sig = QByteArray::fromHex(hex);
+    if (sodium_init() < 0 || publicKey.size() != crypto_sign_PUBLICKEYBYTES || sig.size() != crypto_sign_BYTES
+        || hex.size() != 2 * crypto_sign_BYTES)
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData()),
+                                       reinterpret_cast<const unsigned char *>(data.constData()),
+                                       quint64(data.size()),
+                                       reinterpret_cast<const unsigned char *>(publicKey.constData()))
+        == 0;
+}
+
+RenewResult renewUpdater(const DownloadFn &download, const Folders &folders, const QByteArray &publicKey)
+{
+    const QString target = folders.program + QString::fromLatin1(kUpdaterProgram);
+    // Fetched beside the target under another name; the installed updater is
+    // replaced in one step only when the new one is complete and signed.
+    const QString part = target + QStringLiteral(".download");
+    const QString sigFile = folders.temp + QStringLiteral("VMXUpdate.sig");
+    QFile::remove(part);
+    QFile::remove(sigFile);
+    const auto fail = [&](const QString &why, RenewResult::Kind kind = RenewResult::Refused) {
+        QFile::remove(part);
+        QFile::remove(sigFile);
+        return RenewResult{kind, why};
+    };
+
+    if (!download(QStringLiteral("U_VMX/VMXUpdate"), part) || !QFile::exists(part))
+        return fail(QStringLiteral("Das Update-Programm wurde auf dem Server nicht gefunden."),
+                    RenewResult::NotFetched);
+    if (publicKey.isEmpty())
+        return fail(QStringLiteral("In dieser Programmversion ist kein Prüfschlüssel für Updates hinterlegt."));
+    if (!download(QStringLiteral("U_VMX/VMXUpdate.sig"), sigFile))
+        return fail(QStringLiteral("Das Update-Programm auf dem Server ist nicht signiert."));
+    QFile f(part);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Das geladene Update-Programm kann nicht gelesen werden."));
+    const QByteArray data = f.readAll();
+    f.close();
+    if (!verifyUpdateSignature(data, readAll(sigFile, 4096), publicKey))
+        return fail(QStringLiteral("Die Signatur des Update-Programms ist ungültig; es stammt nicht vom "
+                                   "Hersteller oder wurde bei der Übertragung verändert."));
+
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(QStringLiteral("Das Update-Programm \"%1\" kann nicht ersetzt werden.").arg(target));
+    QFile::remove(sigFile);
+    return {};
+}
+
+} // namespace vm

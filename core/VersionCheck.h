@@ -1,0 +1,58 @@
+#pragma once
+// The main program's side of updating: the version published on the
+// association's file server, the renewal of an outdated updater, and the
+// check of a downloaded updater against the maker's signature.
+#include "core/AppState.h"
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vm {
+
+// Fetches a remote name (relative to the server's base folder) into a local
+// file; true when the remote file exists with a size above 0 (ServerDownload).
+using DownloadFn = std::function<bool(const QString &remote, const QString &local)>;
+
+inline const char kUpdaterProgram[] = "VMXUpdate";
+
+struct PublishedVersion {
+    QString version;   // line 1 of "Version.txt"
+    QString date;      // line 2, as text
+};
+
+// Lines 1 and 2 of "Version.txt"; nothing when the file cannot be read or is empty.
+std::optional<PublishedVersion> readVersionFile(const QString &path);
+
+// Both texts are versions ("1.4.0.10") and `published` is newer, number by number.
+bool isNewerVersion(const QString &published, const QString &own);
+
+// Fetches "Version/Version.txt" into the temporary folder and returns the
+// published version when it is newer than `ownVersion`.
+std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download, const Folders &folders,
+                                                      const QString &ownVersion);
+
+// The installed updater needs renewal: its version is below 2 (number by
+// number). A file without a version is not renewed.
+bool updaterNeedsRenewal(const QString &updaterVersion);
+
+// The maker's public key from the build setting (32 bytes; empty when none).
+QByteArray updatePublicKey();
+// True when sigText (hex) is the maker's detached Ed25519 signature of data.
+bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, const QByteArray &publicKey);
+
+struct RenewResult {
+    enum Kind { Renewed, NotFetched, Refused };
+    Kind kind = Renewed;
+    QString reason;    // German, for NotFetched and Refused
+};
+
+// Fetches "U_VMX/VMXUpdate" and its signature "U_VMX/VMXUpdate.sig" and
+// replaces the program folder's updater only when the signature is right.
+// Otherwise the installed updater stays as it was.
+RenewResult renewUpdater(const DownloadFn &download, const Folders &folders,
+                         const QByteArray &publicKey = updatePublicKey());
+
+} // namespace vm

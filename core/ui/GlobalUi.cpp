@@ -1,0 +1,245 @@
+#include "core/ui/GlobalUi.h"
+
+#include "core/AppState.h"
+#include "core/Global.h"
+#include "core/SharedTable.h"
+#include "platform/Messages.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextCharFormat>
+
+namespace vm {
+
+// ---- holidays ----
+
+void MarkHolidays(QCalendarWidget *calendar)
+{
+    if (!calendar)
+        return;
+    const int year = app().currentYear > 0 ? app().currentYear : QDate::currentDate().year();
+    const int region = app().holidayRegion;
+    QTextCharFormat base;
+    base.setForeground(QColor(200, 0, 0));
+    base.setFontWeight(QFont::Bold);
+    for (int y = year - 80; y <= year + 10; ++y) {
+        // One pass per year; a later candidate for the same day wins, as in HolidayName.
+        QMap<QDate, QString> days;
+        for (const auto &h : HolidayCandidates(y, region))
+            days.insert(h.first, h.second);
+        for (auto it = days.cbegin(); it != days.cend(); ++it) {
+            QTextCharFormat f = calendar->dateTextFormat(it.key());
+            f.merge(base);
+            f.setToolTip(it.value());
+            calendar->setDateTextFormat(it.key(), f);
+        }
+    }
+}
+
+void MarkHolidays(QDateEdit *edit)
+{
+    if (!edit)
+        return;
+    edit->setCalendarPopup(true);
+    MarkHolidays(edit->calendarWidget());
+}
+
+// ---- typed dates ----
+
+bool CheckDateEdit(QLineEdit *edit)
+{
+    if (!edit)
+        return false;
+    const QString typed = edit->text();
+    const DateText d = ReadDateText(typed);
+    if (d.kind == DateText::Blank)
+        return false;
+    if (d.kind == DateText::Valid) {
+        edit->setText(d.date.toString(QStringLiteral("dd.MM.yyyy")));
+        return true;
+    }
+    Messages::box(Icon::Error, QStringLiteral("Datum ungültig"),
+                  QLatin1Char('"') + typed + QStringLiteral("\"\n\nDas eingegebene Datum ist ungültig!"), Ok, Ok);
+    edit->clear();
+    edit->setFocus();
+    return false;
+}
+
+// ---- grids ----
+
+void SuspendGridRedraw(QWidget *grid, bool suspend)
+{
+    if (!grid)
+        return;
+    if (suspend) {
+        grid->setUpdatesEnabled(false);
+        return;
+    }
+    grid->setUpdatesEnabled(true);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(grid))
+        area->viewport()->update();
+    grid->update();
+}
+
+// ---- skins ----
+
+namespace {
+
+struct Skin {
+    const char *window;     // window and dialog background
+    const char *text;       // window text
+    const char *base;       // edits and grids
+    const char *baseText;
+    const char *button;
+    const char *highlight;
+    const char *highlightText;
+    const char *barTop;     // toolbar and tab gradient
+    const char *barBottom;
+    const char *pageTop;    // page colour of the main window (gradient)
+    const char *pageBottom;
+    const char *border;     // panels, group boxes, tab pane
+    const char *caption;    // captions of panels and tabs
+};
+
+// Index = stored skin number, in the order of skinNames().
+const Skin kSkins[] = {
+    // Office 2003 Blue
+    {"#dde9fa", "#000000", "#ffffff", "#000000", "#c4daf9", "#316ac5", "#ffffff",
+     "#e3effe", "#9ebef5", "#c4daf9", "#e9f2ff", "#6a8ccb", "#15428b"},
+    // Office 2003 Silver
+    {"#ebebf1", "#000000", "#ffffff", "#000000", "#dcdce6", "#6e6e9a", "#ffffff",
+     "#f3f3f7", "#c9c8d9", "#e1e1ea", "#f7f7fa", "#7c7c94", "#3a3a5a"},
+    // Office 2003 Olive
+    {"#eef2dc", "#000000", "#ffffff", "#000000", "#dfe7c2", "#8aa352", "#ffffff",
+     "#f4f7de", "#b7c691", "#e4ebc8", "#f5f8e8", "#768f4a", "#3f5522"},
+    // Office 2003 Classic
+    {"#ece9d8", "#000000", "#ffffff", "#000000", "#e4e2d6", "#0a246a", "#ffffff",
+     "#f9f8f7", "#d9d7d0", "#ece9d8", "#f5f4ee", "#808080", "#000080"},
+    // Office 2007 Luna
+    {"#d5e4f7", "#000000", "#ffffff", "#000000", "#dbe8f9", "#3d80df", "#ffffff",
+     "#e3efff", "#afd2ff", "#bfdbff", "#dbe8f9", "#8db2e3", "#15428b"},
+    // Office 2007 Obsidian
+    {"#535353", "#ffffff", "#f4f4f4", "#000000", "#6a6a6a", "#d7a23b", "#000000",
+     "#6e6e6e", "#2f2f2f", "#4a4a4a", "#636363", "#1f1f1f", "#ffffff"},
+    // Windows XP: panels with black captions
+    {"#ece9d8", "#000000", "#ffffff", "#000000", "#f3f2ea", "#316ac5", "#ffffff",
+     "#f6f5ee", "#dcd9c4", "#ece9d8", "#fbfbf7", "#0054e3", "#000000"},
+    // Whidbey
+    {"#f0eee4", "#000000", "#ffffff", "#000000", "#eeebe0", "#c1d2ee", "#000000",
+     "#fafaf9", "#ddd9cb", "#f2f0e6", "#fbfaf6", "#a0a0a0", "#333333"},
+    // Custom
+    {"#eef2f6", "#000000", "#ffffff", "#000000", "#e6ecf2", "#2a6fb5", "#ffffff",
+     "#ffffff", "#e0e7ef", "#e6edf5", "#f8fafc", "#8a9bb0", "#1f3a5f"},
+    // Office 2007 Silver
+    {"#e4e7ec", "#000000", "#ffffff", "#000000", "#dfe3e9", "#6f8fbf", "#ffffff",
+     "#f2f4f7", "#c8ced8", "#dfe3e9", "#eef0f3", "#a2a9b4", "#4c535c"},
+    // Windows Vista
+    {"#eef2f8", "#000000", "#ffffff", "#000000", "#e9eff7", "#3399ff", "#ffffff",
+     "#fdfdfd", "#c9d9ea", "#e9eff7", "#f8fafc", "#8ea3bf", "#1e395b"},
+    // Windows 7
+    {"#dae5f3", "#000000", "#ffffff", "#000000", "#e3ecf7", "#2f7fd0", "#ffffff",
+     "#fbfdff", "#dbe6f4", "#cfdcee", "#f0f5fb", "#a0b3cf", "#003399"},
+    // Terminal
+    {"#000000", "#00e000", "#101010", "#00ff00", "#1a1a1a", "#008000", "#000000",
+     "#202020", "#000000", "#000000", "#0c0c0c", "#00c000", "#00ff00"},
+};
+static_assert(sizeof(kSkins) / sizeof(kSkins[0]) == 13, "one entry per skin name");
+
+const Skin &skinAt(int index)
+{
+    return kSkins[index >= 0 && index < 13 ? index : kDefaultSkin];
+}
+
+QString fill(QString sheet, const Skin &s)
+{
+    const std::pair<const char *, const char *> keys[] = {
+        {"@barTop", s.barTop}, {"@barBottom", s.barBottom}, {"@pageTop", s.pageTop},
+        {"@pageBottom", s.pageBottom}, {"@border", s.border}, {"@caption", s.caption},
+        {"@text", s.text},
+    };
+    for (const auto &k : keys)
+        sheet.replace(QLatin1String(k.first), QLatin1String(k.second));
+    return sheet;
+}
+
+// Toolbars, tab pages and panels of every window. Panels always have a single-line border.
+const char kAppSheet[] = R"(
+QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom);
+           border: none; border-bottom: 1px solid @border; spacing: 3px; }
+QToolBar QLabel { color: @caption; }
+QTabWidget::pane { border: 1px solid @border; }
+QTabBar::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom);
+               border: 1px solid @border; padding: 3px 10px; color: @caption; }
+QTabBar::tab:selected { background: @pageBottom; border-bottom-color: @pageBottom; }
+QGroupBox { border: 1px solid @border; margin-top: 1.1em; padding-top: 0.3em; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: @caption; }
+QFrame[frameShape="Box"], QFrame[frameShape="Panel"], QFrame[frameShape="WinPanel"],
+QFrame[frameShape="StyledPanel"] { border: 1px solid @border; }
+)";
+
+// The main window and the pages of its page control take the page colour.
+const char kMainSheet[] = R"(
+QMainWindow { background: @pageBottom; }
+QStackedWidget > QWidget, QTabWidget > QStackedWidget > QWidget {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @pageTop, stop:1 @pageBottom); }
+)";
+
+QPalette paletteOf(const Skin &s)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(s.window));
+    p.setColor(QPalette::WindowText, QColor(s.text));
+    p.setColor(QPalette::Base, QColor(s.base));
+    p.setColor(QPalette::AlternateBase, QColor(s.pageBottom));
+    p.setColor(QPalette::Text, QColor(s.baseText));
+    p.setColor(QPalette::Button, QColor(s.button));
+    p.setColor(QPalette::ButtonText, QColor(s.text));
+    p.setColor(QPalette::Highlight, QColor(s.highlight));
+    p.setColor(QPalette::HighlightedText, QColor(s.highlightText));
+    p.setColor(QPalette::ToolTipBase, QColor(s.base));
+    p.setColor(QPalette::ToolTipText, QColor(s.baseText));
+    p.setColor(QPalette::PlaceholderText, QColor(s.border));
+    return p;
+}
+
+} // namespace
+
+void ApplyCalendarStyle(QCalendarWidget *calendar, int style)
+{
+    if (!calendar)
+        return;
+    calendar->setStyleSheet(fill(QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: qlineargradient("
+        "x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom); }"
+        "QCalendarWidget QToolButton { color: @caption; background: transparent; }"), skinAt(style)));
+    QTextCharFormat header;
+    header.setForeground(QColor(skinAt(style).caption));
+    header.setBackground(QColor(skinAt(style).pageTop));
+    calendar->setHeaderTextFormat(header);
+}
+
+Status ApplySkin(int index, QWidget *mainWindow)
+{
+    if (index < 0 || index >= int(skinNames().size()))
+        index = kDefaultSkin;
+    const Skin &s = skinAt(index);
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // Palettes look the same on every desktop only with one style.
+        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(paletteOf(s));
+        application->setStyleSheet(fill(QString::fromLatin1(kAppSheet), s));
+    }
+    if (mainWindow)
+        mainWindow->setStyleSheet(fill(QString::fromLatin1(kMainSheet), s));
+    app().calendarStyle = index;
+
+    return SharedQuery().exec(QStringLiteral("UPDATE Lizenz SET Skin = ?"), {index});
+}
+
+} // namespace vm

@@ -1,0 +1,32 @@
+#pragma once
+// The shared routines that touch widgets: holidays in date pickers, checking a
+// typed date, grid redraw suspension and the skins.
+#include "platform/Result.h"
+
+class QCalendarWidget;
+class QDateEdit;
+class QLineEdit;
+class QWidget;
+
+namespace vm {
+
+// Marks every holiday from 1 January of currentYear-80 to 31 December of
+// currentYear+10 in the picker's calendar, the holiday's name as its tooltip.
+void MarkHolidays(QDateEdit *edit);
+void MarkHolidays(QCalendarWidget *calendar);
+
+// A typed date: blank gives false silently; a valid date is normalised to
+// "dd.mm.yyyy" and gives true; anything else is reported, emptied and focused.
+bool CheckDateEdit(QLineEdit *edit);
+
+// Switches a grid's painting off, or on again with one repaint of it and its children.
+void SuspendGridRedraw(QWidget *grid, bool suspend);
+
+// Applies skin `index` (see skinNames(); out of range means the default) to the
+// application and the main window's pages, sets app().calendarStyle and stores
+// the index in Lizenz.Skin.
+Status ApplySkin(int index, QWidget *mainWindow);
+// Gives a calendar the look of a calendar style (the skin's index).
+void ApplyCalendarStyle(QCalendarWidget *calendar, int style);
+
+} // namespace vm

@@ -1,0 +1,53 @@
+#include "core/ui/TAboutBox.h"
+
+#include "core/AppState.h"
+#include "platform/Messages.h"
+#include "platform/VersionNote.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vm {
+
+QString supportMailAddress()
+{
+    const QString env = qEnvironmentVariable("VELMORA_SUPPORT_MAIL");
+    return env.isEmpty() ? QStringLiteral("support@velmora-software.de") : env;
+}
+
+TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TAboutBox"));
+    setWindowTitle(QStringLiteral("Programminformation"));
+    const QString exe = QFileInfo::exists(app().folders.program + QStringLiteral("VelmoraKB"))
+        ? app().folders.program + QStringLiteral("VelmoraKB")
+        : ownExecutablePath();
+    QString version = readVersionNote(exe);
+    if (version.isEmpty())
+        version = QStringLiteral("Keine Version angegeben");
+    const QDateTime date = QFileInfo(exe).lastModified();
+
+    auto *v = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("<h2>Velmora für Korbball</h2>"), this);
+    auto *lblVersion = new QLabel(QStringLiteral("Version %1").arg(version), this);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    auto *lblDate = new QLabel(QStringLiteral("vom %1").arg(date.toString(QStringLiteral("dd.MM.yyyy"))), this);
+    lblDate->setObjectName(QStringLiteral("lblDatum"));
+    auto *mail = new QLabel(QStringLiteral("Support: <a href=\"mailto:%1\">%1</a>").arg(supportMailAddress()), this);
+    mail->setObjectName(QStringLiteral("lblMail"));
+    mail->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    mail->setOpenExternalLinks(false);
+    connect(mail, &QLabel::linkActivated, this, [](const QString &link) { Messages::openUrl(QUrl(link)); });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    v->addWidget(title);
+    v->addWidget(lblVersion);
+    v->addWidget(lblDate);
+    v->addWidget(mail);
+    v->addWidget(buttons);
+}
+
+} // namespace vm

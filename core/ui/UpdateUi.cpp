@@ -1,0 +1,118 @@
+#include "core/ui/UpdateUi.h"
+
+#include "core/Global.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vm {
+
+namespace {
+const QString kCaptionInstall = QStringLiteral("Internet-Updates installieren");
+const QString kCaptionRenewal = QStringLiteral("Update-Installation");
+} // namespace
+
+UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("pop"));
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    const auto add = [&](const QString &text, const QString &style) {
+        auto *l = new QLabel(text, this);
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("font-weight: bold;") + style);
+        layout->addWidget(l);
+    };
+    add(QStringLiteral("Eine neue Version des"), {});
+    add(QStringLiteral("Update-Programms"), QStringLiteral("font-size: 20pt; color: blue;"));
+    add(QStringLiteral("wird installiert."), {});
+    add(QStringLiteral("Bitte etwas Geduld .."), {});
+    adjustSize();
+    hide();
+}
+
+bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase)
+{
+    const QString updater = folders.program + QString::fromLatin1(kUpdaterProgram);
+    if (!QFile::exists(updater)) {
+        Messages::error(kCaptionInstall,
+                        QStringLiteral("Das Programm \"VMXUpdate\" wurde nicht gefunden.\n"
+                                       "Ein Internet-Update ist nicht möglich.\n\n"
+                                       "Installieren Sie VELMORA bitte neu.\n"
+                                       "Durch eine Neuinstallation gehen keine Daten verloren.\n"));
+        return false;
+    }
+    const Button b = Messages::ask(
+        kCaptionInstall,
+        QStringLiteral("Zur Installation der neuen Dateiversionen wird VELMORA jetzt beendet.\n\n"
+                       "Stellen Sie sicher, dass eine Verbindung zum Internet besteht, bevor Sie die "
+                       "Überprüfung auf Updates starten."),
+        Ok | Cancel, Ok, Icon::Warning);
+    if (b != Ok)
+        return false;
+    if (closeDatabase)
+        closeDatabase();
+    if (!Messages::startProgram(updater))
+        Messages::error(kCaptionInstall,
+                        QStringLiteral("Das Programm \"VMXUpdate\" konnte nicht gestartet werden.\n\n"
+                                       "Starten Sie es bitte aus dem Programmordner."));
+    return true;
+}
+
+bool runVersionCheck(const Folders &folders, const DownloadFn &download, const QString &ownVersion,
+                     const std::function<void()> &closeDatabase)
+{
+    const auto published = newerPublishedVersion(download, folders, ownVersion);
+    if (!published)
+        return false;
+    const Button b = Messages::ask(
+        QStringLiteral("Neue Programmversion verfügbar"),
+        QStringLiteral("Es steht eine neue Programmversion zur Installation bereit.\n\nDie Version ")
+            + published->version + QStringLiteral(" vom ") + published->date
+            + QStringLiteral(" wird jetzt installiert!\n"),
+        Ok | Cancel, Ok, Icon::Information);
+    if (b != Ok)
+        return true;
+    return btnUpdateClick(folders, closeDatabase);
+}
+
+void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn &download,
+                          const QByteArray &publicKey, int waitMs)
+{
+    if (!updaterNeedsRenewal(FileVersion(folders.program + QString::fromLatin1(kUpdaterProgram))))
+        return;
+    if (pop) {
+        if (QWidget *host = pop->parentWidget())
+            pop->move((host->width() - pop->width()) / 2, (host->height() - pop->height()) / 2);
+        pop->show();
+        pop->raise();
+        pop->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    const RenewResult r = renewUpdater(download, folders, publicKey);
+    if (r.kind == RenewResult::Renewed) {
+        if (waitMs > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+        Messages::info(kCaptionRenewal, QStringLiteral("Das Update wurde erfolgreich installiert!"));
+    } else {
+        QString text = QStringLiteral("Das Update konnte nicht installiert werden:\n\n"
+                                      "Beim nächsten Programmstart wird der Update-Versuch wiederholt.");
+        // A refused file says why; a file that was not there needs no more words.
+        if (r.kind == RenewResult::Refused)
+            text += QStringLiteral("\n\n") + r.reason;
+        Messages::error(kCaptionRenewal, text);
+    }
+    if (pop)
+        pop->hide();
+}
+
+} // namespace vm

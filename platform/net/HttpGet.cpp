@@ -1,0 +1,96 @@
+#include "platform/net/HttpGet.h"
+
+#include "platform/net/CurlTransfer.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+namespace vm::net {
+
+namespace {
+
+struct Context {
+    QSaveFile *file;
+    const Progress *progress;
+};
+
+size_t writeBody(char *data, size_t size, size_t count, void *user)
+{
+    auto *c = static_cast<Context *>(user);
+    const qint64 n = qint64(size * count);
+    return c->file->write(data, n) == n ? size_t(n) : 0;
+}
+
+int reportProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    auto *c = static_cast<Context *>(user);
+    if (*c->progress)
+        (*c->progress)(qint64(now), qint64(total));
+    return 0;
+}
+
+} // namespace
+
+QString httpUrl(const QString &address, const QString &path)
+{
+    QString a = address.trimmed();
+    QString scheme = QStringLiteral("http://");
+    for (const QString &s : {QStringLiteral("http://"), QStringLiteral("https://")}) {
+        if (a.startsWith(s, Qt::CaseInsensitive)) {
+            scheme = s;
+            a = a.mid(s.size());
+        }
+    }
+    while (a.endsWith(QLatin1Char('/')))
+        a.chop(1);
+    if (!detail::validHost(a))
+        return {};
+    return scheme + a + path;
+}
+
+Status HttpGet(const QString &url, const QString &localFile, const Progress &progress)
+{
+    detail::BusyGuard guard;
+    if (!guard.acquired())
+        return busyStatus();
+    const QUrl parsed(url);
+    if (!parsed.isValid() || (parsed.scheme() != QLatin1String("http") && parsed.scheme() != QLatin1String("https")))
+        return Status::failure(QStringLiteral("Die Adresse „%1“ ist ungültig.").arg(url));
+    detail::ensureCurl();
+
+    QSaveFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return detail::cannotWrite(localFile);
+    Context context{&file, &progress};
+
+    CURL *easy = curl_easy_init();
+    CURLM *multi = curl_multi_init();
+    if (!easy || !multi) {
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+        return Status::failure(QStringLiteral("Die Übertragung konnte nicht gestartet werden."));
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, parsed.toEncoded().constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velmora");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    Status s = detail::perform(easy, multi, parsed.host() + parsed.path());
+    curl_easy_cleanup(easy);
+    curl_multi_cleanup(multi);
+    return detail::finishFile(file, s);
+}
+
+} // namespace vm::net

@@ -1,0 +1,52 @@
+#pragma once
+// Lays a template out over its data: bands flow down the pages, data bands
+// repeat per row, groups break on their condition, page headers and footers
+// frame every page. Pure logic: the data is handed in, nothing is read here.
+#include "platform/Result.h"
+#include "platform/report/Document.h"
+#include "platform/report/Expression.h"
+#include "platform/report/Template.h"
+
+#include <QColor>
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace vm::report {
+
+struct DatasetData {
+    QString name;
+    QString table;
+    QStringList columns;
+    QHash<QString, int> index;                 // lower-case column -> position
+    QHash<QString, QString> aliases;           // lower-case alias -> column
+    QVector<QVector<QVariant>> rows;
+
+    void setColumns(const QStringList &names);
+    int column(const QString &name) const;     // alias or column name, -1 when unknown
+};
+
+struct VariableSetting {
+    QString name;
+    bool isExpression = false;
+    Expression expression;
+    QVariant value;
+};
+
+struct LayoutInput {
+    const Template *tmpl = nullptr;
+    QHash<QString, DatasetData> datasets;      // lower-case dataset name
+    QHash<QString, QString> texts;             // lower-case object name -> literal text
+    QHash<QString, QColor> fills;
+    QHash<QString, QString> pictures;          // lower-case object name -> file
+    QHash<QString, VariableSetting> variables; // lower-case name, set by the program
+    QDate today = QDate::currentDate();
+};
+
+// Fails with a message naming the template and the place of the fault.
+Result<Document> layoutReport(const LayoutInput &input);
+
+} // namespace vm::report

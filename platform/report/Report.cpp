@@ -1,0 +1,262 @@
+#include "platform/report/Report.h"
+
+#include "platform/Messages.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vm::report {
+
+Report::Report() = default;
+Report::~Report() = default;
+
+Status Report::load(const QString &path)
+{
+    m_path = path;
+    m_template.reset();
+    m_texts.clear();
+    m_fills.clear();
+    m_pictures.clear();
+    m_variables.clear();
+    m_log.clear();
+    m_prepared = false;
+    m_document = Document();
+    auto t = loadTemplate(path);
+    if (!t) {
+        m_loadStatus = Status::failure(t.error());
+        return m_loadStatus;
+    }
+    m_template = std::make_unique<Template>(std::move(t.value()));
+    m_loadStatus = Status::success();
+    return m_loadStatus;
+}
+
+bool Report::isLoaded() const { return m_template != nullptr; }
+
+QString Report::templateName() const { return QFileInfo(m_path).fileName(); }
+
+void Report::bindDataset(const QString &name, const QSqlDatabase &db, const QString &table)
+{
+    const QString key = name.toLower();
+    m_bindingNames.insert(key, name);
+    m_bindings.insert(key, Binding{db, table});
+    m_prepared = false;
+}
+
+void Report::setAlias(const QString &dataset, const QString &alias, const QString &field)
+{
+    m_aliases[dataset.toLower()].insert(alias.toLower(), field);
+    m_prepared = false;
+}
+
+void Report::clearAliases(const QString &dataset)
+{
+    m_aliases.remove(dataset.toLower());
+    m_prepared = false;
+}
+
+QHash<QString, QString> Report::aliases(const QString &dataset) const
+{
+    return m_aliases.value(dataset.toLower());
+}
+
+bool Report::hasObject(const QString &name, ObjectKind kind, bool anyKind) const
+{
+    if (!m_template)
+        return false;
+    bool found = false;
+    for (PageDef &pd : m_template->pages)
+        forEachObject(pd.bands, [&](Band &, Object &o) {
+            if (o.name.compare(name, Qt::CaseInsensitive) == 0 && (anyKind || o.kind == kind))
+                found = true;
+        });
+    return found;
+}
+
+Status Report::missingObject(const QString &name) const
+{
+    if (!m_template)
+        return m_loadStatus;
+    return Status::failure(QStringLiteral("Die Berichtsvorlage \"%1\" enthält kein Objekt \"%2\".").arg(templateName(), name));
+}
+
+Status Report::noteObject(const QString &objectName, ObjectKind kind, bool anyKind, const QString &logLine)
+{
+    m_log << logLine;
+    m_prepared = false;
+    return hasObject(objectName, kind, anyKind) ? Status::success() : missingObject(objectName);
+}
+
+Status Report::setText(const QString &objectName, const QString &text)
+{
+    m_texts.insert(objectName.toLower(), text);
+    return noteObject(objectName, ObjectKind::Text, false, QStringLiteral("Text %1 = %2").arg(objectName, text));
+}
+
+Status Report::setFill(const QString &objectName, const QColor &color)
+{
+    m_fills.insert(objectName.toLower(), color);
+    return noteObject(objectName, ObjectKind::Text, true, QStringLiteral("Farbe %1 = %2").arg(objectName, color.name()));
+}
+
+Status Report::setPicture(const QString &objectName, const QString &file)
+{
+    m_pictures.insert(objectName.toLower(), file);
+    return noteObject(objectName, ObjectKind::Picture, false, QStringLiteral("Bild %1 = %2").arg(objectName, file));
+}
+
+Status Report::setVariable(const QString &name, const QString &expression)
+{
+    VariableSetting v;
+    v.name = name;
+    m_prepared = false;
+    auto e = Expression::parse(expression);
+    if (e) {
+        v.isExpression = true;
+        v.expression = e.value();
+    } else {
+        const QString t = expression.trimmed();
+        if (t.size() >= 2 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\''))) {
+            // A quoted text with a bare quote inside (a club called "Sp'Vgg"): print what was meant.
+            v.value = t.mid(1, t.size() - 2);
+        } else {
+            m_log << QStringLiteral("Variable %1 = %2 (fehlerhaft)").arg(name, expression);
+            return Status::failure(QStringLiteral("Der Wert \"%1\" der Berichtsvariablen \"%2\" ist fehlerhaft: %3")
+                                       .arg(expression, name, e.error()));
+        }
+    }
+    m_variables.insert(name.toLower(), v);
+    m_log << QStringLiteral("Variable %1 = %2").arg(name, expression);
+    return Status::success();
+}
+
+void Report::setValue(const QString &name, const QVariant &value)
+{
+    VariableSetting v;
+    v.name = name;
+    v.value = value;
+    m_variables.insert(name.toLower(), v);
+    m_log << QStringLiteral("Variable %1 = %2").arg(name, quoted(displayText(value)));
+    m_prepared = false;
+}
+
+void Report::setCopies(int copies)
+{
+    m_copies = qBound(1, copies, 999);
+}
+
+void Report::setExportFolder(const QString &folder) { m_exportFolder = folder; }
+
+namespace {
+
+Status readTable(const QSqlDatabase &db, const QString &dataset, const QString &table, DatasetData &out)
+{
+    out.name = dataset;
+    out.table = table;
+    if (!db.isValid() || !db.isOpen())
+        return Status::failure(
+            QStringLiteral("Die Datenbank für den Datensatz \"%1\" ist nicht geöffnet.").arg(dataset));
+    QString quotedTable = table;
+    quotedTable.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quotedTable)))
+        return Status::failure(QStringLiteral("Die Tabelle \"%1\" für den Datensatz \"%2\" kann nicht gelesen werden: %3")
+                                   .arg(table, dataset, q.lastError().text()));
+    const QSqlRecord rec = q.record();
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    out.setColumns(cols);
+    while (q.next()) {
+        QVector<QVariant> row(cols.size());
+        for (int i = 0; i < cols.size(); ++i)
+            row[i] = q.value(i);
+        out.rows.append(std::move(row));
+    }
+    return Status::success();
+}
+
+} // namespace
+
+Status Report::prepare()
+{
+    m_prepared = false;
+    if (!m_template)
+        return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
+    LayoutInput in;
+    in.tmpl = m_template.get();
+    m_rowCounts.clear();
+    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
+        DatasetData d;
+        const Status s = readTable(it->db, m_bindingNames.value(it.key()), it->table, d);
+        if (!s)
+            return s;
+        const auto aliases = m_aliases.value(it.key());
+        for (auto a = aliases.cbegin(); a != aliases.cend(); ++a)
+            d.aliases.insert(a.key(), a.value());
+        m_rowCounts.insert(it.key(), int(d.rows.size()));
+        in.datasets.insert(it.key(), std::move(d));
+    }
+    in.texts = m_texts;
+    in.fills = m_fills;
+    in.pictures = m_pictures;
+    in.variables = m_variables;
+    auto doc = layoutReport(in);
+    if (!doc)
+        return doc.status();
+    m_document = std::move(doc.value());
+    m_prepared = true;
+    return Status::success();
+}
+
+bool Report::showPreview()
+{
+    if (!m_template) {
+        Messages::error(kReportCaption, m_loadStatus.ok() ? QStringLiteral("Es ist keine Berichtsvorlage geladen.")
+                                                          : m_loadStatus.error());
+        return false;
+    }
+    const Status s = prepare();
+    if (!s) {
+        Messages::error(kReportCaption, s.error());
+        return false;
+    }
+    return Messages::previewReport(*this);
+}
+
+QString Report::record() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Vorlage: %1").arg(templateName());
+    lines << QStringLiteral("Exemplare: %1").arg(m_copies);
+    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it)
+        lines << QStringLiteral("Datensatz %1: %2 (%3 Zeilen)")
+                     .arg(m_bindingNames.value(it.key()), it->table)
+                     .arg(m_rowCounts.value(it.key(), -1));
+    lines << m_log;
+    lines << QStringLiteral("Seiten: %1").arg(m_document.pages.size());
+    for (int p = 0; p < m_document.pages.size(); ++p) {
+        lines << QStringLiteral("--- Seite %1").arg(p + 1);
+        for (const Item &it : m_document.pages[p].items) {
+            if (it.kind != ObjectKind::Text || it.text.isEmpty())
+                continue;
+            QString text = it.text;
+            text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+            lines << QStringLiteral("%1: %2").arg(it.name.isEmpty() ? QStringLiteral("-") : it.name, text);
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool previewTemplate(const QString &path, const QString &exportFolder)
+{
+    Report r;
+    r.load(path);
+    r.setExportFolder(exportFolder);
+    return r.showPreview();
+}
+
+} // namespace vm::report

@@ -1,0 +1,253 @@
+#include "register/ClubRecord.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace vm::club {
+
+namespace {
+
+QString firstRowCondition(const QString &table)
+{
+    return QStringLiteral("rowid = (SELECT MIN(rowid) FROM %1)").arg(table);
+}
+
+// Updates the first record of a table with the given fields, appending it when the table is empty.
+Status upsertFirst(QSqlDatabase db, const QString &table, const QStringList &fields, const QVariantList &values)
+{
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !count.next())
+        return Status::failure(count.lastError().text());
+    QSqlQuery q(db);
+    if (count.value(0).toLongLong() == 0) {
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(QLatin1Char(',')),
+                                                                        marks.join(QLatin1Char(','))));
+    } else {
+        QStringList sets;
+        for (const QString &f : fields)
+            sets << f + QStringLiteral(" = ?");
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(table, sets.join(QLatin1Char(',')), firstRowCondition(table)));
+    }
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return Status::failure(q.lastError().text());
+    return Status::success();
+}
+
+Result<QSqlRecord> readFirst(QSqlDatabase db, const QString &table)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, firstRowCondition(table))))
+        return Result<QSqlRecord>::failure(q.lastError().text());
+    if (!q.next())
+        return QSqlRecord();
+    return q.record();
+}
+
+QString text(const QSqlRecord &r, const char *field)
+{
+    const int i = r.indexOf(QLatin1String(field));
+    return i < 0 ? QString() : r.value(i).toString();
+}
+
+int number(const QSqlRecord &r, const char *field, int fallback)
+{
+    const int i = r.indexOf(QLatin1String(field));
+    if (i < 0 || r.value(i).isNull())
+        return fallback;
+    return r.value(i).toInt();
+}
+
+QVariant nullable(const QString &s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+
+} // namespace
+
+Result<ClubPage> loadClubPage(QSqlDatabase db)
+{
+    auto rec = readFirst(db, QStringLiteral("Lizenz"));
+    if (!rec)
+        return Result<ClubPage>::failure(rec.error());
+    const QSqlRecord &r = rec.value();
+    ClubPage p;
+    p.vereinNr = text(r, "VereinNr").trimmed();
+    p.verein = text(r, "Verein").trimmed();
+    p.kreis = text(r, "Kreis");
+    p.bezirk = text(r, "Bezirk");
+    p.mitgliedKamo = number(r, "MitgliedKAMO", 0) != 0;
+    p.name = text(r, "Name");
+    p.vorname = text(r, "Vorname");
+    p.strasse = text(r, "Strasse");
+    p.plz = text(r, "PLZ");
+    p.ort = text(r, "Ort");
+    p.telefonP = text(r, "TelefonP");
+    p.telefonG = text(r, "TelefonG");
+    p.mobil = text(r, "Mobil");
+    p.fax = text(r, "Fax");
+    p.eMail = text(r, "EMail");
+    p.sportartNr = number(r, "SportartNr", 0);
+    p.sportart = r.isEmpty() ? QStringLiteral("Korbball") : text(r, "Sportart");
+    p.skin = number(r, "Skin", 4);
+    if (p.skin < 0)
+        p.skin = 0;
+    p.auswahlAltersklasse = number(r, "AuswahlAltersklasse", 0);
+    p.auswahlAktiv = number(r, "AuswahlAktiv", 0);
+    p.auswahlGeschlecht = number(r, "AuswahlGeschlecht", 2);
+    p.auswahlHalle = number(r, "AuswahlHalle", 0) != 0;
+    p.auswahlFeld = number(r, "AuswahlFeld", 0) != 0;
+    p.auswahlHalleFeld = number(r, "AuswahlHalleFeld", 1) != 0;
+    p.datensicherung = text(r, "Datensicherung");
+    return p;
+}
+
+Status storeClubPage(QSqlDatabase db, const ClubPage &p)
+{
+    return upsertFirst(db, QStringLiteral("Lizenz"),
+                       {QStringLiteral("VereinNr"), QStringLiteral("Verein"), QStringLiteral("Kreis"),
+                        QStringLiteral("Bezirk"), QStringLiteral("MitgliedKAMO"), QStringLiteral("Name"),
+                        QStringLiteral("Vorname"), QStringLiteral("Strasse"), QStringLiteral("PLZ"),
+                        QStringLiteral("Ort"), QStringLiteral("TelefonP"), QStringLiteral("TelefonG"),
+                        QStringLiteral("Mobil"), QStringLiteral("Fax"), QStringLiteral("EMail"),
+                        QStringLiteral("Skin")},
+                       {nullable(p.vereinNr), nullable(p.verein), nullable(p.kreis), nullable(p.bezirk),
+                        p.mitgliedKamo ? 1 : 0, p.name, p.vorname, p.strasse, p.plz, p.ort, p.telefonP,
+                        p.telefonG, p.mobil, p.fax, p.eMail, p.skin});
+}
+
+Result<DepartmentHead> loadDepartmentHead(QSqlDatabase db)
+{
+    auto rec = readFirst(db, QStringLiteral("Abteilungsleiter"));
+    if (!rec)
+        return Result<DepartmentHead>::failure(rec.error());
+    const QSqlRecord &r = rec.value();
+    return DepartmentHead{text(r, "AbtName"), text(r, "AbtVorname"), text(r, "AbtStrasse"), text(r, "AbtPLZ"),
+                          text(r, "AbtOrt"), text(r, "AbtTelPriv"), text(r, "AbtTelGesch"), text(r, "AbtFax"),
+                          text(r, "AbtMobil"), text(r, "AbtMail")};
+}
+
+Status storeDepartmentHead(QSqlDatabase db, const DepartmentHead &h)
+{
+    return upsertFirst(db, QStringLiteral("Abteilungsleiter"),
+                       {QStringLiteral("AbtName"), QStringLiteral("AbtVorname"), QStringLiteral("AbtStrasse"),
+                        QStringLiteral("AbtPLZ"), QStringLiteral("AbtOrt"), QStringLiteral("AbtTelPriv"),
+                        QStringLiteral("AbtTelGesch"), QStringLiteral("AbtFax"), QStringLiteral("AbtMobil"),
+                        QStringLiteral("AbtMail")},
+                       {h.name, h.vorname, h.strasse, h.plz, h.ort, h.telPriv, h.telGesch, h.fax, h.mobil, h.mail});
+}
+
+Result<PitchHall> loadPitchHall(QSqlDatabase db)
+{
+    auto rec = readFirst(db, QStringLiteral("Platz"));
+    if (!rec)
+        return Result<PitchHall>::failure(rec.error());
+    const QSqlRecord &r = rec.value();
+    PitchHall p;
+    p.plBezeichnung = text(r, "PlBezeichnung");
+    p.plStrasse = text(r, "PlStrasse");
+    p.plPlz = text(r, "PlPLZ");
+    p.plOrt = text(r, "PlOrt");
+    p.plTelefon = text(r, "PlTelefon");
+    p.anzRasen = std::max(0, number(r, "AnzRasen", 0));
+    p.anzHart = std::max(0, number(r, "AnzHart", 0));
+    p.hBezeichnung = text(r, "HBezeichnung");
+    p.hStrasse = text(r, "HStrasse");
+    p.hPlz = text(r, "HPLZ");
+    p.hOrt = text(r, "HOrt");
+    p.hTelefon = text(r, "HTelefon");
+    return p;
+}
+
+Status storePitchHall(QSqlDatabase db, const PitchHall &p, const QString &clubNumber)
+{
+    return upsertFirst(db, QStringLiteral("Platz"),
+                       {QStringLiteral("PlNummer"), QStringLiteral("PlBezeichnung"), QStringLiteral("PlStrasse"),
+                        QStringLiteral("PlPLZ"), QStringLiteral("PlOrt"), QStringLiteral("PlTelefon"),
+                        QStringLiteral("AnzRasen"), QStringLiteral("AnzHart"), QStringLiteral("HNummer"),
+                        QStringLiteral("HBezeichnung"), QStringLiteral("HStrasse"), QStringLiteral("HPLZ"),
+                        QStringLiteral("HOrt"), QStringLiteral("HTelefon")},
+                       {QStringLiteral("P-") + clubNumber, p.plBezeichnung, p.plStrasse, p.plPlz, p.plOrt,
+                        p.plTelefon, std::clamp(p.anzRasen, 0, 10), std::clamp(p.anzHart, 0, 10),
+                        QStringLiteral("H-") + clubNumber, p.hBezeichnung, p.hStrasse, p.hPlz, p.hOrt, p.hTelefon});
+}
+
+Status stampPlayers(QSqlDatabase db, const QString &clubNumber)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE Spieler SET Verein = ?"));
+    q.addBindValue(clubNumber);
+    if (!q.exec())
+        return Status::failure(q.lastError().text());
+    return Status::success();
+}
+
+Status storeSport(QSqlDatabase db, int number, const QString &name)
+{
+    return upsertFirst(db, QStringLiteral("Lizenz"), {QStringLiteral("SportartNr"), QStringLiteral("Sportart")},
+                       {number, name});
+}
+
+Result<QVector<ClubListEntry>> clubList(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT VNr, VName, VVerband, VBezirk, VKreis FROM RUVEL_Vereine "
+                               "ORDER BY VName COLLATE GERMAN")))
+        return Result<QVector<ClubListEntry>>::failure(q.lastError().text());
+    QVector<ClubListEntry> out;
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                       q.value(4).toString()});
+    return out;
+}
+
+namespace {
+QString lookup(QSqlDatabase db, const QString &sql, const QString &key)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.addBindValue(key);
+    if (q.exec() && q.next())
+        return q.value(0).toString();
+    return {};
+}
+} // namespace
+
+QString regionName(QSqlDatabase db, const QString &number)
+{
+    return lookup(db, QStringLiteral("SELECT BezBezeichnung FROM Bezirk WHERE BezNummer = ? COLLATE NOCASE"), number);
+}
+
+QString districtName(QSqlDatabase db, const QString &number)
+{
+    return lookup(db, QStringLiteral("SELECT Name FROM Kreise WHERE Nummer = ? COLLATE NOCASE"), number);
+}
+
+void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
+{
+    c.number = p.vereinNr.trimmed();
+    c.name = p.verein.trimmed();
+    c.contact = (p.vorname + QLatin1Char(' ') + p.name).trimmed();
+    c.street = p.strasse.trimmed();
+    c.postcodeTown = (p.plz + QLatin1Char(' ') + p.ort).trimmed();
+    c.phone = p.telefonP.trimmed();
+    c.fax = p.fax.trimmed();
+    c.mail = p.eMail.trimmed();
+    c.district = p.kreis.trimmed();
+    c.region = p.bezirk.trimmed();
+    c.sportNumber = p.sportartNr;
+    c.sportName = p.sportart;
+    c.selAgeClass = p.auswahlAltersklasse;
+    c.selActive = p.auswahlAktiv;
+    c.selGender = p.auswahlGeschlecht;
+    c.selIndoor = p.auswahlHalle;
+    c.selOutdoor = p.auswahlFeld;
+    c.selIgnorePermission = p.auswahlHalleFeld;
+    c.backupFolder = p.datensicherung.trimmed().isEmpty() ? defaultBackupFolder : p.datensicherung;
+}
+
+} // namespace vm::club

@@ -1,0 +1,406 @@
+#include "season/PlanFile.h"
+
+#include "core/Win1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace vm::season {
+
+namespace {
+
+enum class Kind {
+    Text,
+    TextZero,     // "0" if blank
+    Int,          // NULL if blank
+    IntZero,      // 0 if blank
+    IntRequired,  // a key: blank is an error
+    Bool,         // true exactly for "1"
+    Halle,        // true exactly for "Halle"
+    Date,
+    Money,        // 0 if blank, decimal comma or point
+    Float,        // NULL if blank, decimal comma or point
+    Number,       // 0 if blank; a number when it reads as one, else the text
+};
+
+struct Field {
+    int index;
+    const char *column;
+    Kind kind;
+};
+
+struct TagSpec {
+    const char *tag;
+    int minFields;
+    std::vector<Field> fields;
+};
+
+std::vector<Field> range(int first, const std::vector<const char *> &columns, Kind kind)
+{
+    std::vector<Field> out;
+    for (const char *c : columns)
+        out.push_back({first++, c, kind});
+    return out;
+}
+
+std::vector<Field> join(std::initializer_list<std::vector<Field>> parts)
+{
+    std::vector<Field> out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const std::vector<const char *> kCounters = {"Spiele", "Gew", "Unent", "Verl", "Tore", "Gegen", "Plus", "Minus"};
+
+std::vector<Field> counterFields()
+{
+    static std::vector<QByteArray> names;   // keeps the column texts alive
+    if (names.empty()) {
+        for (const char *prefix : {"G", "H", "A"})
+            for (const char *c : kCounters)
+                names.push_back(QByteArray(prefix) + c);
+    }
+    std::vector<Field> out;
+    for (int i = 0; i < 24; ++i)
+        out.push_back({5 + i, names[size_t(i)].constData(), Kind::Int});
+    return out;
+}
+
+const std::vector<TagSpec> &specs()
+{
+    static const std::vector<TagSpec> all = {
+        {"PID", 35,
+         join({{{1, "Bezeichnung", Kind::Text}, {2, "Halle", Kind::Halle}, {3, "Vereine", Kind::Int},
+                {4, "Spieltage", Kind::Int}, {5, "Kontrolle", Kind::Bool}, {6, "Spielzeit", Kind::Text},
+                {7, "Erstellt", Kind::Date}, {8, "Plantyp", Kind::Text}, {9, "Staffeltyp", Kind::Text},
+                {10, "Dreipunkte", Kind::Bool}, {11, "Spieldauer", Kind::Text}, {12, "ErsteSpielNr", Kind::Text},
+                {13, "Aufsteiger", Kind::IntZero}, {14, "Absteiger", Kind::IntZero},
+                {15, "Altersstufe", Kind::Int}, {16, "Spielklasse", Kind::Text}, {17, "Geschlecht", Kind::Text},
+                {18, "AnzSpiele", Kind::Int}, {19, "Relegation", Kind::Int}, {20, "RelegationAbstieg", Kind::Int},
+                {21, "Tordifferenz", Kind::Bool}, {23, "KreisNr", Kind::Text}, {24, "VerbandNr", Kind::Text},
+                {25, "Kennung", Kind::Text}, {26, "MeldeKennung", Kind::Text}},
+               range(27, {"Senioren", "Junioren", "Frauen", "Maedchen"}, Kind::Bool),
+               range(32, {"Titel1", "Titel2", "Titel3"}, Kind::Text)})},
+        {"SL", 7,
+         range(1, {"StaffelleiterName", "StaffelleiterVorname", "StaffelleiterStrasse", "StaffelleiterOrt",
+                   "StaffelleiterTelefon", "StaffelleiterMail"}, Kind::Text)},
+        {"PW", 7,
+         range(1, {"PresseName", "PresseVorname", "PresseStrasse", "PresseOrt", "PresseTelefon", "PresseMail"},
+               Kind::Text)},
+        {"SPLAN", 52,
+         join({{{1, "Spieltag", Kind::IntRequired}, {2, "Verein1", Kind::IntRequired},
+                {3, "Verein2", Kind::IntRequired}, {4, "Verein1Stamm", Kind::Text}, {5, "Verein2Stamm", Kind::Text}},
+               range(6, {"ToreV1", "ToreV2", "Tore90V1", "Tore90V2", "ToreHzV1", "ToreHzV2"}, Kind::Int),
+               range(12, {"SchiriNr", "PlatzNr", "Linie1", "Linie2"}, Kind::Text),
+               range(16, {"Datum", "DatumAngesetzt"}, Kind::Date),
+               {{18, "Zeit", Kind::Text}, {19, "Wertung", Kind::Bool}, {20, "WertDruck", Kind::Bool},
+                {21, "ErgText", Kind::Text}, {22, "Zusatz", Kind::Text}, {23, "SpielNr", Kind::IntRequired},
+                {24, "SpielNrRueck", Kind::IntZero}, {25, "SpielNrAnzeige", Kind::Number},
+                {26, "SchiriKosten", Kind::Money}},
+               range(27, {"Zuschauer", "FPErmahnHeim", "FPZeit1Heim", "FPZeit2Heim", "FPHinausHeim",
+                          "FPAusschlussHeim", "FPErmahnAusw", "FPZeit1Ausw", "FPZeit2Ausw", "FPHinausAusw",
+                          "FPAusschlussAusw"}, Kind::IntZero),
+               {{38, "WertOpt", Kind::Bool}},
+               range(39, {"ToreV1Orig", "ToreV2Orig", "ToreV1Wert", "GToreV1Wert", "ToreV2Wert", "GToreV2Wert",
+                          "PktV1", "PktV2"}, Kind::IntZero),
+               {{47, "Ausg", Kind::Bool}, {48, "PokalHeim", Kind::IntZero}, {49, "PokalAusw", Kind::IntZero},
+                {50, "Spielart", Kind::TextZero}, {51, "Geprueft", Kind::Bool}}})},
+        // Platz and VNrOrt came later; older files end after Presse.
+        {"TERM", 11,
+         {{1, "Spieltag", Kind::IntRequired}, {2, "Typ", Kind::Text}, {3, "Datum", Kind::Date},
+          {4, "Zeit", Kind::Text}, {5, "Bezeichnung", Kind::Text}, {6, "spielfrei", Kind::Text},
+          {7, "DatumBis", Kind::Date}, {8, "Ort", Kind::Text}, {9, "Hallenaufsicht", Kind::Text},
+          {10, "Presse", Kind::Text}, {11, "Platz", Kind::Text}, {12, "VNrOrt", Kind::Text}}},
+        {"PSPF", 4, range(1, {"Runde", "VereinStaff", "VereinStamm"}, Kind::Text)},
+        {"STV", 13,
+         {{1, "StaffNr", Kind::IntRequired}, {2, "StammNr", Kind::Text}, {3, "Name", Kind::Text},
+          {4, "Abzug", Kind::IntZero}, {5, "AusserKon", Kind::Bool}, {6, "KorrTore", Kind::IntZero},
+          {7, "KorrGegen", Kind::IntZero}, {8, "Sortier", Kind::Text}, {9, "SpielGem", Kind::Bool},
+          {10, "Mannschaft", Kind::Text}, {11, "Trikot1", Kind::Text}, {12, "Trikot2", Kind::Text}}},
+        // The three quotients are written only when present.
+        {"TAB", 29,
+         join({{{1, "Verein", Kind::IntRequired}, {2, "Spieltag", Kind::IntRequired}, {3, "Platz", Kind::Int},
+                {4, "PlatzVor", Kind::Int}},
+               counterFields(),
+               range(29, {"GTorquotient", "HTorquotient", "ATorquotient"}, Kind::Float)})},
+        {"V", 3, {{1, "VNr", Kind::Text}, {2, "Vereinname", Kind::Text}}},
+        {"K", 11, {{1, "Nummer", Kind::Text}, {2, "Name", Kind::Text}, {10, "Verband", Kind::Text}}},
+        {"P", 4, range(1, {"PlNummer", "PlBezeichnung", "PlVerein"}, Kind::Text)},
+        {"SR", 5, {{1, "SRNummer", Kind::Text}, {3, "SRName", Kind::Text}, {4, "SRVorname", Kind::Text}}},
+    };
+    return all;
+}
+
+const TagSpec *findSpec(const QString &tag)
+{
+    for (const TagSpec &s : specs())
+        if (tag == QLatin1String(s.tag))
+            return &s;
+    return nullptr;
+}
+
+QStringList columnsOf(const TagSpec &s)
+{
+    QStringList out;
+    for (const Field &f : s.fields)
+        out << QLatin1String(f.column);
+    return out;
+}
+
+bool readDecimal(const QString &text, double *value)
+{
+    QString t = text;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *value = t.toDouble(&ok);
+    return ok;
+}
+
+// Converts one field; returns an empty string on success, else what is wrong.
+QString convert(Kind kind, const QString &raw, QVariant *out)
+{
+    const QString t = raw.trimmed();
+    switch (kind) {
+    case Kind::Text:
+        *out = raw;
+        return {};
+    case Kind::TextZero:
+        *out = t.isEmpty() ? QStringLiteral("0") : raw;
+        return {};
+    case Kind::Bool:
+        *out = t == QLatin1String("1") ? 1 : 0;
+        return {};
+    case Kind::Halle:
+        *out = raw == QLatin1String("Halle") ? 1 : 0;
+        return {};
+    case Kind::Int:
+    case Kind::IntZero:
+    case Kind::IntRequired: {
+        if (t.isEmpty()) {
+            if (kind == Kind::IntRequired)
+                return QStringLiteral("ist leer");
+            *out = kind == Kind::IntZero ? QVariant(0) : QVariant(QMetaType(QMetaType::Int));
+            return {};
+        }
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        if (!ok)
+            return QStringLiteral("ist keine ganze Zahl: \"%1\"").arg(raw);
+        *out = v;
+        return {};
+    }
+    case Kind::Number: {
+        if (t.isEmpty()) {
+            *out = 0;
+            return {};
+        }
+        bool ok = false;
+        const int v = t.toInt(&ok);
+        *out = ok ? QVariant(v) : QVariant(t);
+        return {};
+    }
+    case Kind::Money:
+    case Kind::Float: {
+        if (t.isEmpty()) {
+            *out = kind == Kind::Money ? QVariant(0.0) : QVariant(QMetaType(QMetaType::Double));
+            return {};
+        }
+        double v = 0;
+        if (!readDecimal(t, &v))
+            return QStringLiteral("ist keine Zahl: \"%1\"").arg(raw);
+        *out = v;
+        return {};
+    }
+    case Kind::Date: {
+        bool ok = false;
+        *out = parsePlanDate(raw, &ok);
+        return ok ? QString() : QStringLiteral("ist kein Datum: \"%1\"").arg(raw);
+    }
+    }
+    return {};
+}
+
+QString lineError(const QString &fileName, int line, const QString &tag, const QString &what)
+{
+    return QStringLiteral("Die Spielplandatei \"%1\" ist fehlerhaft.\n\nZeile %2 (%3): %4")
+        .arg(fileName).arg(line).arg(tag, what);
+}
+
+} // namespace
+
+QVariant parsePlanDate(const QString &text, bool *ok)
+{
+    *ok = true;
+    const QString t = text.trimmed();
+    if (!(t > QLatin1String("0")))
+        return QVariant(QMetaType(QMetaType::QString));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        const QTime tm = m.captured(4).isEmpty()
+            ? QTime(0, 0)
+            : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (d.isValid() && tm.isValid()) {
+            if (tm == QTime(0, 0))
+                return d.toString(Qt::ISODate);
+            return QDateTime(d, tm).toString(Qt::ISODate);
+        }
+    }
+    // A zero date written out ("00.00.0000") is still the empty date.
+    static const QRegularExpression zero(QStringLiteral("^[0.: ]*$"));
+    if (zero.match(t).hasMatch())
+        return QVariant(QMetaType(QMetaType::QString));
+    *ok = false;
+    return {};
+}
+
+Result<PlanFileData> readPlanFile(QIODevice &device, const QString &fileName)
+{
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
+        return Result<PlanFileData>::failure(
+            QStringLiteral("Die Spielplandatei \"%1\" kann nicht gelesen werden.").arg(fileName));
+    const QStringList lines = win1252::splitLines(win1252::decode(device.readAll()));
+
+    PlanFileData data;
+    struct Target { const char *tag; PlanRecords *records; };
+    const Target targets[] = {{"SPLAN", &data.matches}, {"TERM", &data.matchdays}, {"PSPF", &data.byes},
+                              {"STV", &data.teams},     {"TAB", &data.tables},     {"V", &data.clubs},
+                              {"K", &data.districts},   {"P", &data.pitches},      {"SR", &data.referees}};
+    for (const Target &t : targets)
+        t.records->columns = columnsOf(*findSpec(QLatin1String(t.tag)));
+
+    bool havePid = false, haveSl = false, havePw = false;
+    QVariantList values;
+    for (int i = 1; i < lines.size(); ++i) {   // the first line is not a record
+        const QStringList fields = lines[i].split(QLatin1Char('\t'));
+        const QString tag = fields[0];
+        const TagSpec *s = findSpec(tag);
+        if (!s)
+            continue;
+        bool *seen = tag == QLatin1String("PID") ? &havePid
+                   : tag == QLatin1String("SL")  ? &haveSl
+                   : tag == QLatin1String("PW")  ? &havePw
+                                                 : nullptr;
+        const bool planLine = seen != nullptr;
+        if (planLine && *seen)
+            continue;   // the first such line counts
+        if (fields.size() < s->minFields)
+            return Result<PlanFileData>::failure(lineError(
+                fileName, i + 1, tag,
+                QStringLiteral("zu wenige Felder (%1 statt mindestens %2).").arg(fields.size()).arg(s->minFields)));
+        values.clear();
+        values.reserve(int(s->fields.size()));
+        for (const Field &f : s->fields) {
+            QVariant v;
+            const QString raw = f.index < fields.size() ? fields[f.index] : QString();
+            const QString why = convert(f.kind, raw, &v);
+            if (!why.isEmpty())
+                return Result<PlanFileData>::failure(lineError(
+                    fileName, i + 1, tag, QStringLiteral("Feld %1 (%2) %3.").arg(f.index).arg(QLatin1String(f.column), why)));
+            if (planLine)
+                data.plan.insert(QLatin1String(f.column), v);
+            else
+                values << v;
+        }
+        if (planLine) {
+            *seen = true;
+            continue;
+        }
+        for (const Target &t : targets) {
+            if (tag == QLatin1String(t.tag)) {
+                t.records->rows << values;
+                break;
+            }
+        }
+    }
+    if (!havePid)
+        return Result<PlanFileData>::failure(
+            QStringLiteral("Die Spielplandatei \"%1\" enthält keine Zeile \"PID\" mit den Daten des Spielplans.")
+                .arg(fileName));
+
+    // Cup groups of kind "P" display the match number itself.
+    if (data.plan.value(QStringLiteral("Staffeltyp")).toString() == QLatin1String("P")) {
+        const int nr = int(data.matches.columns.indexOf(QStringLiteral("SpielNr")));
+        const int shown = int(data.matches.columns.indexOf(QStringLiteral("SpielNrAnzeige")));
+        for (QVariantList &row : data.matches.rows)
+            row[shown] = row[nr];
+    }
+    return data;
+}
+
+Result<PlanFileData> readPlanFile(const QString &path)
+{
+    QFile f(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::ReadOnly))
+        return Result<PlanFileData>::failure(
+            QStringLiteral("Die Spielplandatei \"%1\" kann nicht gelesen werden.").arg(name));
+    return readPlanFile(f, name);
+}
+
+QStringList readPidFields(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString &line : win1252::splitLines(win1252::decode(f.readAll()))) {
+        if (line.startsWith(QLatin1String("PID\t")))
+            return line.split(QLatin1Char('\t'));
+    }
+    return {};
+}
+
+bool isBareFileName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0)) && name != QLatin1String(".");
+}
+
+Result<QList<ServerPlanEntry>> readServerPlanList(QIODevice &device, const QString &fileName)
+{
+    using R = Result<QList<ServerPlanEntry>>;
+    if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
+        return R::failure(QStringLiteral("Die Liste der Spielpläne \"%1\" kann nicht gelesen werden.").arg(fileName));
+    const QStringList lines = win1252::splitLines(win1252::decode(device.readAll()));
+    QList<ServerPlanEntry> out;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed().isEmpty())
+            continue;
+        const QStringList f = lines[i].split(QLatin1Char('\t'));
+        auto bad = [&](const QString &what) {
+            return R::failure(QStringLiteral("Die Liste der Spielpläne \"%1\" ist fehlerhaft.\n\nZeile %2: %3")
+                                  .arg(fileName).arg(i + 1).arg(what));
+        };
+        if (f.size() < 5)
+            return bad(QStringLiteral("zu wenige Felder (%1 statt mindestens 5).").arg(f.size()));
+        ServerPlanEntry e;
+        e.bezeichnung = f[0];
+        e.kennung = f[1];
+        e.season = f[2];
+        e.hall = f[3] == QLatin1String("True");
+        e.meldeKennung = f[4].trimmed();
+        e.ageClass = f.value(5);
+        e.stand = f.value(6).trimmed();
+        if (!isBareFileName(e.meldeKennung))
+            return bad(QStringLiteral("die Meldekennung \"%1\" ist kein gültiger Dateiname.").arg(f[4]));
+        bool ok = false;
+        const QVariant iso = parsePlanDate(e.stand, &ok);
+        if (ok && !iso.isNull())
+            e.standTime = QDateTime::fromString(iso.toString().size() == 10 ? iso.toString() + QStringLiteral("T00:00:00")
+                                                                            : iso.toString(), Qt::ISODate);
+        out << e;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ServerPlanEntry &a, const ServerPlanEntry &b) {
+        return a.standTime > b.standTime;
+    });
+    return out;
+}
+
+} // namespace vm::season

@@ -1,0 +1,341 @@
+#include "season/PlanImport.h"
+
+#include "platform/Messages.h"
+#include "season/PlanTables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace vm::season {
+
+namespace {
+
+const QString kImportCaption = QStringLiteral("Spielplan importieren");
+
+Status dbFailure(const QSqlQuery &q)
+{
+    return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
+}
+
+// Column names come from the reader's own tables, never from the file.
+Status insertRows(QSqlDatabase db, const QString &table, const PlanRecords &records, const QVariant &planId)
+{
+    if (records.rows.isEmpty())
+        return Status::success();
+    QStringList columns = records.columns;
+    if (planId.isValid())
+        columns.prepend(QStringLiteral("PlanID"));
+    QSqlQuery q(db);
+    const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
+    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks)))
+        return dbFailure(q);
+    for (const QVariantList &row : records.rows) {
+        int i = 0;
+        if (planId.isValid())
+            q.bindValue(i++, planId);
+        for (const QVariant &v : row)
+            q.bindValue(i++, v);
+        if (!q.exec())
+            return dbFailure(q);
+    }
+    return Status::success();
+}
+
+// Master data rows are added only when their key (the first column) is new.
+Status insertNewKeys(QSqlDatabase db, const QString &table, const PlanRecords &records)
+{
+    if (records.rows.isEmpty())
+        return Status::success();
+    const QString key = records.columns.first();
+    QSqlQuery find(db);
+    if (!find.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE LIMIT 1").arg(table, key)))
+        return dbFailure(find);
+    for (const QVariantList &row : records.rows) {
+        find.bindValue(0, row.first());
+        if (!find.exec())
+            return dbFailure(find);
+        const bool known = find.next();
+        find.finish();
+        if (known)
+            continue;
+        if (Status s = insertRows(db, table, PlanRecords{records.columns, {row}}, QVariant()); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+Status storeInTransaction(QSqlDatabase db, const PlanFileData &data, const QList<int> &replace, int *newId)
+{
+    for (int id : replace)
+        if (Status s = deletePlanRows(db, id); !s)
+            return s;
+
+    QVariantMap plan = data.plan;
+    plan.insert(QStringLiteral("AnzSpiele"), int(data.matches.rows.size()));
+    PlanRecords planRow{plan.keys(), {plan.values()}};
+    if (Status s = insertRows(db, QStringLiteral("PlanID"), planRow, QVariant()); !s)
+        return s;
+    QSqlQuery last(db);
+    if (!last.exec(QStringLiteral("SELECT last_insert_rowid()")) || !last.next())
+        return dbFailure(last);
+    *newId = last.value(0).toInt();
+
+    const struct { const char *table; const PlanRecords *records; } planTables[] = {
+        {"Spielplan", &data.matches}, {"Termine", &data.matchdays}, {"PSpielfrei", &data.byes},
+        {"StVereine", &data.teams},   {"Tabellen", &data.tables}};
+    for (const auto &t : planTables)
+        if (Status s = insertRows(db, QLatin1String(t.table), *t.records, *newId); !s)
+            return s;
+
+    const struct { const char *table; const PlanRecords *records; } masterTables[] = {
+        {"Vereine", &data.clubs}, {"Kreise", &data.districts}, {"Platz", &data.pitches}, {"Schiri", &data.referees}};
+    for (const auto &t : masterTables)
+        if (Status s = insertNewKeys(db, QLatin1String(t.table), *t.records); !s)
+            return s;
+    return Status::success();
+}
+
+bool seasonNewerFirst(const QString &a, const QString &b) { return a > b; }
+
+} // namespace
+
+PlanListing ListPlanFiles(const QString &folder, const QStringList &ageClassNames)
+{
+    PlanListing out;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        if (fi.suffix().compare(QLatin1String("VXSP"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QStringList f = readPidFields(fi.absoluteFilePath());
+        if (f.isEmpty()) {
+            out.problems << QStringLiteral("Die Datei \"%1\" enthält keinen Spielplan.").arg(fi.fileName());
+            continue;
+        }
+        PlanListEntry e;
+        e.bezeichnung = f.value(1);
+        e.ort = f.value(2) == QLatin1String("Halle") ? QStringLiteral("Halle") : QStringLiteral("Feld");
+        e.season = f.value(6);
+        bool ok = false;
+        const int age = f.value(15).trimmed().toInt(&ok);
+        e.ageClass = ok ? ageClassNames.value(age) : QString();
+        e.kennung = f.value(25);
+        e.meldeKennung = f.value(26);
+        e.vereine = f.value(3);
+        e.spieltage = f.value(4);
+        e.file = fi.absoluteFilePath();
+        out.entries << e;
+    }
+    std::stable_sort(out.entries.begin(), out.entries.end(), [](const PlanListEntry &a, const PlanListEntry &b) {
+        if (const int c = QString::localeAwareCompare(a.bezeichnung, b.bezeichnung))
+            return c < 0;
+        if (a.ort != b.ort)
+            return a.ort < b.ort;
+        return seasonNewerFirst(a.season, b.season);
+    });
+    return out;
+}
+
+Result<QList<PlanListEntry>> loadServerPlanList(const DownloadFn &download, const QString &tempFolder)
+{
+    using R = Result<QList<PlanListEntry>>;
+    const QString local = QDir(tempFolder).filePath(QLatin1String(kServerPlanList));
+    QDir().mkpath(tempFolder);
+    QFile::remove(local);
+    if (!download || !download(QLatin1String(kServerPlanFolder) + QLatin1String(kServerPlanList), local)
+        || QFileInfo(local).size() <= 0)
+        return R::failure(QStringLiteral("Die Liste der Spielpläne konnte nicht vom Server geladen werden."));
+    QFile f(local);
+    const auto list = readServerPlanList(f, QLatin1String(kServerPlanList));
+    if (!list)
+        return R::failure(list.error());
+    QList<PlanListEntry> out;
+    for (const ServerPlanEntry &s : list.value()) {
+        PlanListEntry e;
+        e.bezeichnung = s.bezeichnung;
+        e.ort = s.hall ? QStringLiteral("Halle") : QStringLiteral("Feld");
+        e.season = s.season;
+        e.ageClass = s.ageClass;
+        e.kennung = s.kennung;
+        e.meldeKennung = s.meldeKennung;
+        e.spieltage = s.stand;
+        e.file = s.fileName();
+        out << e;
+    }
+    return out;
+}
+
+namespace {
+QStringList distinctValues(const QList<PlanListEntry> &entries, QString PlanListEntry::*member)
+{
+    QStringList out;
+    for (const PlanListEntry &e : entries)
+        if (!out.contains(e.*member))
+            out << e.*member;
+    return out;
+}
+} // namespace
+
+QStringList listSeasons(const QList<PlanListEntry> &entries)
+{
+    QStringList out = distinctValues(entries, &PlanListEntry::season);
+    std::sort(out.begin(), out.end(), seasonNewerFirst);
+    return out;
+}
+
+QStringList listAgeClasses(const QList<PlanListEntry> &entries)
+{
+    QStringList out = distinctValues(entries, &PlanListEntry::ageClass);
+    std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+        return QString::localeAwareCompare(a, b) < 0;
+    });
+    return out;
+}
+
+QList<PlanListEntry> filterPlanList(const QList<PlanListEntry> &entries, const QString &season, const QString &ageClass)
+{
+    const QString none = QStringLiteral("keine Auswahl");
+    QList<PlanListEntry> out;
+    for (const PlanListEntry &e : entries) {
+        if (!season.isEmpty() && season != none && e.season != season)
+            continue;
+        if (!ageClass.isEmpty() && ageClass != none && e.ageClass != ageClass)
+            continue;
+        out << e;
+    }
+    return out;
+}
+
+bool hasStoredPlan(QSqlDatabase db, const QString &meldeKennung)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM PlanID WHERE MeldeKennung = ? LIMIT 1"));
+    q.addBindValue(meldeKennung);
+    return q.exec() && q.next();
+}
+
+QString storedPlanNotice()
+{
+    return QStringLiteral("Der markierte Spielplan ist in Ihren Daten bereits vorhanden und wird beim Import "
+                          "überschrieben !\nBeim Import wird der vorhandene Spielplan gelöscht und durch den "
+                          "neuen Spielplan ersetzt !");
+}
+
+QList<int> storedPlanIds(QSqlDatabase db, const QString &season, const QString &meldeKennung)
+{
+    QList<int> ids;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT IDNr FROM PlanID WHERE Spielzeit = ? AND MeldeKennung = ? ORDER BY IDNr"));
+    q.addBindValue(season);
+    q.addBindValue(meldeKennung);
+    if (q.exec())
+        while (q.next())
+            ids << q.value(0).toInt();
+    return ids;
+}
+
+Result<int> storePlan(QSqlDatabase db, const PlanFileData &data, const QList<int> &replace)
+{
+    if (!db.transaction())
+        return Result<int>::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
+    int newId = 0;
+    Status s = storeInTransaction(db, data, replace, &newId);
+    if (s && !db.commit())
+        s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
+    if (!s) {
+        db.rollback();
+        return Result<int>::failure(s.error());
+    }
+    return newId;
+}
+
+QString nextArchiveName(const QString &archiveFolder)
+{
+    const QDir dir(archiveFolder);
+    for (int k = 1;; ++k) {
+        const QString name = QStringLiteral("SPIELPLAN%1.VXSP").arg(k);
+        if (!dir.exists(name))
+            return name;
+    }
+}
+
+Result<ImportOutcome> importPlan(QSqlDatabase db, const PlanListEntry &entry, PlanSource source,
+                                 const Folders &folders, const DownloadFn &download)
+{
+    using R = Result<ImportOutcome>;
+    const QList<int> stored = storedPlanIds(db, entry.season, entry.meldeKennung);
+    if (!stored.isEmpty()) {
+        const QString text =
+            QStringLiteral("Ein Spielplan mit der Kennung %1 ist in der Spielzeit %2 bereits gespeichert !\n\n"
+                           "Soll der Spielplan importiert werden ?\n\n"
+                           "Klicken Sie auf JA um den vorhandenen Spielplan zu ersetzen.\n"
+                           "Klicken Sie auf NEIN um den Vorgang abzubrechen.")
+                .arg(entry.meldeKennung, entry.season);
+        if (Messages::ask(QStringLiteral("Spielplan bereits vorhanden"), text, Yes | No, No, Icon::Error) != Yes)
+            return ImportOutcome::Declined;
+    }
+
+    QString path = entry.file;
+    if (source == PlanSource::Server) {
+        if (!isBareFileName(entry.file))
+            return R::failure(QStringLiteral("Der Dateiname \"%1\" ist ungültig.").arg(entry.file));
+        QDir().mkpath(folders.temp);
+        path = QDir(folders.temp).filePath(entry.file);
+        QFile::remove(path);
+        if (!download || !download(QLatin1String(kServerPlanFolder) + entry.file, path) || QFileInfo(path).size() <= 0)
+            return R::failure(QStringLiteral("Der Spielplan \"%1\" konnte nicht vom Server geladen werden.").arg(entry.file));
+    }
+
+    const Result<PlanFileData> data = readPlanFile(path);
+    if (!data)
+        return R::failure(data.error());
+    if (const Result<int> id = storePlan(db, data.value(), stored); !id)
+        return R::failure(id.error());
+
+    if (source != PlanSource::ImportExportFolder) {
+        Messages::info(kImportCaption, QStringLiteral("Der Spielplan wurde importiert."));
+        return ImportOutcome::Imported;
+    }
+    QDir().mkpath(folders.archive);
+    const QString name = nextArchiveName(folders.archive);
+    const QString target = QDir(folders.archive).filePath(name);
+    if (!QFile::copy(path, target)) {
+        Messages::info(kImportCaption, QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei konnte "
+                                                      "nicht in das Archiv-Verzeichnis verschoben werden."));
+        return ImportOutcome::Imported;
+    }
+    QFile::remove(path);
+    Messages::info(kImportCaption,
+                   QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei wurde unter dem Namen\n\n%1"
+                                  "\n\nin das Archiv-Verzeichnis\n\n%2\n\nverschoben.")
+                       .arg(name, folders.archive));
+    return ImportOutcome::Imported;
+}
+
+Status deleteImportFile(const PlanListEntry &entry, PlanSource source, const Folders &folders, bool *deleted)
+{
+    if (deleted)
+        *deleted = false;
+    if (Messages::ask(QStringLiteral("Importdatei löschen"), QStringLiteral("Soll die markierte Importdatei gelöscht werden ?"),
+                      Yes | No, No) != Yes)
+        return Status::success();
+    QString path = entry.file;
+    if (source == PlanSource::Server) {
+        if (!isBareFileName(entry.file))
+            return Status::failure(QStringLiteral("Der Dateiname \"%1\" ist ungültig.").arg(entry.file));
+        path = QDir(folders.archive).filePath(entry.file);
+        if (!QFileInfo::exists(path))
+            return Status::success();
+    }
+    if (!QFile::remove(path))
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelöscht werden.").arg(QFileInfo(path).fileName()));
+    if (deleted)
+        *deleted = true;
+    return Status::success();
+}
+
+} // namespace vm::season

@@ -1,0 +1,502 @@
+#include "season/Standings.h"
+
+#include "season/PlanTables.h"
+#include "season/SeasonRules.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace vm::season {
+
+namespace {
+
+enum class Outcome { HomeWin, Draw, AwayWin, DoubleForfeit, None };
+
+Outcome outcomeOf(int e, int g)
+{
+    if (e >= 0 && g >= 0)
+        return e > g ? Outcome::HomeWin : e == g ? Outcome::Draw : Outcome::AwayWin;
+    if (e == -7 && g == 0)
+        return Outcome::HomeWin;
+    if (e == 0 && g == -7)
+        return Outcome::AwayWin;
+    if (e == -7 && g == -7)
+        return Outcome::DoubleForfeit;
+    return Outcome::None;
+}
+
+// A pending correction of a regular team: a positive one at once; a negative
+// one as far as the count allows, the rest stays pending.
+void applyCorrection(int &count, int &pending)
+{
+    if (pending > 0) {
+        count += pending;
+        pending = 0;
+    } else if (pending < 0) {
+        const int before = count;
+        count += pending;
+        if (count < 0) {
+            count = 0;
+            pending += before;
+        } else {
+            pending = 0;
+        }
+    }
+}
+
+// Out of competition: a pending amount applies once the total reaches it.
+void applyWhenReached(int &count, int &pending, bool subtract)
+{
+    if (count >= pending) {
+        count += subtract ? -pending : pending;
+        pending = 0;
+    }
+}
+
+using SortKey = std::tuple<int, long long, long long, long long, long long, int>;
+
+// Ranking order, greatest first: regular before out of competition, points,
+// minus points (2-point rule), then goal difference and goals, or the goal
+// quotient and goals; a complete tie goes to the higher team number. Goals
+// compare as numbers, so more goals rank higher.
+SortKey sortKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
+{
+    const long long t = l.g[Tore], g = l.g[Gegen];
+    long long first = 0, second = 0;
+    if (o.goalDifference) {
+        first = t - g;
+        second = t;
+    } else {
+        const long long base = 50000000;
+        if (t <= 0 && g <= 0)
+            first = base;
+        else if (g <= 0)
+            first = t * 1000 + base;
+        else if (t <= 0)
+            first = base - g * 1000;
+        else
+            first = t * 100 / g + base;   // exact integer part: 23 : 5 gives 460
+        second = t < 1 ? 0 : t;
+    }
+    return {ak ? 0 : 1, l.g[Plus], o.winValue == 2 ? -(long long)l.g[Minus] : 0, first, second, l.verein};
+}
+
+} // namespace
+
+double goalQuotient(int goalsFor, int goalsAgainst)
+{
+    if (goalsFor > 0 && goalsAgainst <= 0)
+        return goalsFor * 1000.0;
+    if (goalsFor <= 0 && goalsAgainst > 0)
+        return -(goalsAgainst * 1000.0);
+    if (goalsFor <= 0 && goalsAgainst <= 0)
+        return 0;
+    return double(goalsFor) / double(goalsAgainst);
+}
+
+StandingsCalculator::StandingsCalculator(const StandingsOptions &options, const std::vector<StandingsTeam> &teams)
+    : m_options(options)
+{
+    for (const StandingsTeam &t : teams) {
+        if (t.staffNr < 1 || t.staffNr > kMaxTeams || m_teams[t.staffNr].present)
+            continue;
+        m_teams[t.staffNr] = Pending{true, t.ausserKon, t.abzug, t.korrTore, t.korrGegen};
+        m_numbers.push_back(t.staffNr);
+    }
+    std::sort(m_numbers.begin(), m_numbers.end());
+}
+
+bool StandingsCalculator::hasDeduction() const
+{
+    return std::any_of(m_teams.begin(), m_teams.end(), [](const Pending &p) { return p.abzug >= 1; });
+}
+
+void StandingsCalculator::start(const std::vector<StandingsRow> &previous)
+{
+    m_lines = {};
+    m_first = previous.empty();
+    for (const StandingsRow &r : previous)
+        if (r.verein >= 1 && r.verein <= kMaxTeams && m_teams[r.verein].present)
+            m_lines[r.verein] = r;
+}
+
+void StandingsCalculator::count(const StandingsMatch &m)
+{
+    const auto slot = [](int n) { return n >= 1 && n <= kMaxTeams ? n : 0; };
+    const int c = slot(m.verein1), d = slot(m.verein2);
+    // Line and pending amounts 0 collect matches of no ranked team.
+    Pending none;
+    Pending &pc = c ? m_teams[c] : none;
+    Pending &pd = d ? m_teams[d] : none;
+    StandingsRow &lc = m_lines[c];
+    StandingsRow &ld = m_lines[d];
+    const int W = m_options.winValue;
+    const int e = m.toreV1Wert, f = m.gToreV1Wert, g = m.toreV2Wert, h = m.gToreV2Wert;
+    const int p1 = m.pktV1, p2 = m.pktV2;
+    const bool goals = e >= 0 && g >= 0;
+    const Outcome out = outcomeOf(e, g);
+
+    if (pc.ak == pd.ak) {
+        lc.g[Spiele]++; lc.h[Spiele]++;
+        ld.g[Spiele]++; ld.a[Spiele]++;
+        if (goals) {
+            lc.g[Tore] += e; lc.h[Tore] += e; lc.g[Gegen] += f; lc.h[Gegen] += f;
+        }
+        applyCorrection(lc.g[Tore], pc.tore);
+        applyCorrection(lc.g[Gegen], pc.gegen);
+        if (goals) {
+            ld.g[Tore] += g; ld.a[Tore] += g; ld.g[Gegen] += h; ld.a[Gegen] += h;
+        }
+        applyCorrection(ld.g[Tore], pd.tore);
+        applyCorrection(ld.g[Gegen], pd.gegen);
+        lc.g[Plus] += p1; lc.g[Minus] += p2;
+        ld.g[Plus] += p2; ld.g[Minus] += p1;
+        switch (out) {
+        case Outcome::HomeWin:
+            lc.g[Gew]++; lc.h[Gew]++; lc.h[Plus] += W;
+            ld.g[Verl]++; ld.a[Verl]++; ld.a[Minus] += W;
+            break;
+        case Outcome::Draw:
+            if (p1 > 0 || p2 > 0) {
+                lc.g[Unent]++; lc.h[Unent]++; lc.h[Plus]++; lc.h[Minus]++;
+                ld.g[Unent]++; ld.a[Unent]++; ld.a[Plus]++; ld.a[Minus]++;
+            } else {   // both scored as losers
+                lc.g[Verl]++; lc.h[Verl]++; lc.g[Minus] += W; lc.h[Minus] += W;
+                ld.g[Verl]++; ld.a[Verl]++; ld.g[Minus] += W; ld.a[Minus] += W;
+            }
+            break;
+        case Outcome::AwayWin:
+            lc.g[Verl]++; lc.h[Verl]++; lc.h[Minus] += W;
+            ld.g[Gew]++; ld.a[Gew]++; ld.a[Plus] += W;
+            break;
+        case Outcome::DoubleForfeit:
+        case Outcome::None:
+            break;
+        }
+        return;
+    }
+
+    // One side out of competition: the match counts only for that side.
+    if (pc.ak) {
+        countOneSide(lc, lc.h, pc, e, f, p1, p2, goals, out == Outcome::HomeWin,
+                     out == Outcome::AwayWin || out == Outcome::DoubleForfeit, true, out == Outcome::Draw);
+    } else {
+        countOneSide(ld, ld.a, pd, g, h, p2, p1, goals, out == Outcome::AwayWin || out == Outcome::DoubleForfeit,
+                     out == Outcome::HomeWin, false, out == Outcome::Draw);
+    }
+}
+
+void StandingsCalculator::countOneSide(StandingsRow &l, std::array<int, 8> &side, Pending &p, int goalsFor,
+                                       int goalsAgainst, int points, int pointsAgainst, bool goals, bool won,
+                                       bool lost, bool lossCountsMinus, bool drawn)
+{
+    const int W = m_options.winValue;
+    l.g[Spiele]++; side[Spiele]++;
+    if (goals) {
+        l.g[Tore] += goalsFor; side[Tore] += goalsFor; l.g[Gegen] += goalsAgainst; side[Gegen] += goalsAgainst;
+    }
+    applyWhenReached(l.g[Tore], p.tore, false);
+    applyWhenReached(l.g[Gegen], p.gegen, false);
+    l.g[Plus] += points;
+    applyWhenReached(l.g[Plus], p.abzug, true);
+    l.g[Minus] += pointsAgainst;
+    if (won) {
+        l.g[Gew]++; side[Gew]++; side[Plus] += W;
+    } else if (drawn) {
+        l.g[Unent]++; side[Unent]++; side[Plus]++; side[Minus]++;
+    } else if (lost) {
+        // Only a home side out of competition also takes the total minus points.
+        l.g[Verl]++; side[Verl]++; side[Minus] += W;
+        if (lossCountsMinus)
+            l.g[Minus] += W;
+    }
+}
+
+std::vector<StandingsRow> StandingsCalculator::addMatchday(const std::vector<StandingsMatch> &matches)
+{
+    if (m_first) {
+        m_lines = {};
+        for (int n : m_numbers)
+            m_lines[n].verein = n;
+        m_first = false;
+    }
+    for (const StandingsMatch &m : matches)
+        if ((m.toreV1 >= 0 && m.toreV2 >= 0) || m.toreV1 == Awarded || m.toreV2 == Awarded)
+            count(m);
+
+    std::vector<std::pair<SortKey, int>> keys;
+    for (int i = 1; i <= kMaxTeams; ++i) {
+        if (m_teams[i].abzug > 0) {
+            m_lines[i].g[Plus] -= m_teams[i].abzug;
+            m_teams[i].abzug = 0;
+        }
+        if (m_lines[i].verein > 0)
+            keys.emplace_back(sortKey(m_lines[i], m_teams[i].ak, m_options), i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    std::vector<StandingsRow> table;
+    table.reserve(keys.size());
+    for (size_t j = 0; j < keys.size(); ++j) {
+        StandingsRow r = m_lines[keys[j].second];
+        r.platzVor = r.platz;
+        r.platz = int(j) + 1;
+        r.gQuotient = goalQuotient(r.g[Tore], r.g[Gegen]);
+        r.hQuotient = goalQuotient(r.h[Tore], r.h[Gegen]);
+        r.aQuotient = goalQuotient(r.a[Tore], r.a[Gegen]);
+        table.push_back(r);
+    }
+    // The next matchday starts from this table.
+    m_lines = {};
+    for (const StandingsRow &r : table)
+        m_lines[r.verein] = r;
+    return table;
+}
+
+std::vector<std::vector<StandingsRow>> computeSeason(const StandingsOptions &options,
+                                                     const std::vector<StandingsTeam> &teams,
+                                                     const std::vector<StandingsMatch> &matches, int lastMatchday)
+{
+    std::vector<std::vector<StandingsMatch>> byDay(size_t(std::max(lastMatchday, 0)) + 1);
+    for (const StandingsMatch &m : matches)
+        if (m.spieltag >= 1 && m.spieltag <= lastMatchday)
+            byDay[size_t(m.spieltag)].push_back(m);
+    StandingsCalculator calc(options, teams);
+    calc.start();
+    std::vector<std::vector<StandingsRow>> out;
+    for (int k = 1; k <= lastMatchday; ++k)
+        out.push_back(calc.addMatchday(byDay[size_t(k)]));
+    return out;
+}
+
+// ---- the season tables ----------------------------------------------------
+
+namespace {
+
+const QStringList &tableColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("Verein"), QStringLiteral("Platz"), QStringLiteral("PlatzVor")};
+        for (const char *p : {"G", "H", "A"})
+            for (const char *n : {"Spiele", "Gew", "Unent", "Verl", "Tore", "Gegen", "Plus", "Minus"})
+                c << QLatin1String(p) + QLatin1String(n);
+        c << QStringLiteral("GTorquotient") << QStringLiteral("HTorquotient") << QStringLiteral("ATorquotient");
+        return c;
+    }();
+    return cols;
+}
+
+void bindRow(QSqlQuery &q, const StandingsRow &r, int i)
+{
+    q.bindValue(i++, r.verein);
+    q.bindValue(i++, r.platz);
+    q.bindValue(i++, r.platzVor);
+    for (const auto *part : {&r.g, &r.h, &r.a})
+        for (int v : *part)
+            q.bindValue(i++, v);
+    q.bindValue(i++, r.gQuotient);
+    q.bindValue(i++, r.hQuotient);
+    q.bindValue(i++, r.aQuotient);
+}
+
+StandingsRow readRow(const QSqlQuery &q)
+{
+    StandingsRow r;
+    r.verein = q.value(0).toInt();
+    r.platz = q.value(1).toInt();
+    r.platzVor = q.value(2).toInt();
+    int i = 3;
+    for (auto *part : {&r.g, &r.h, &r.a})
+        for (int &v : *part)
+            v = q.value(i++).toInt();
+    return r;
+}
+
+Status fail(const QSqlQuery &q)
+{
+    return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
+}
+
+int intOr(const QVariant &v, int fallback) { return v.isNull() ? fallback : v.toInt(); }
+
+Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int lastMatchday,
+                            const std::function<void(int)> &afterMatchday)
+{
+    for (const char *sql : {"UPDATE StVereine SET AusserKon = 0 WHERE AusserKon IS NULL",
+                            "UPDATE StVereine SET KorrTore = 0 WHERE KorrTore IS NULL",
+                            "UPDATE StVereine SET KorrGegen = 0 WHERE KorrGegen IS NULL",
+                            "UPDATE StVereine SET Abzug = 0 WHERE Abzug IS NULL"})
+        if (Status s = execBound(db, QLatin1String(sql)); !s)
+            return s;
+
+    QSqlQuery q(db);
+    StandingsOptions options;   // no PlanID row: 3 points, goal quotient
+    q.prepare(QStringLiteral("SELECT Dreipunkte, Tordifferenz FROM PlanID WHERE IDNr = ?"));
+    q.addBindValue(planId);
+    if (!q.exec())
+        return fail(q);
+    if (q.next()) {
+        options.winValue = q.value(0).toInt() != 0 ? 3 : 2;
+        options.goalDifference = q.value(1).toInt() != 0;
+    }
+
+    std::vector<StandingsTeam> teams;
+    q.prepare(QStringLiteral("SELECT StaffNr, AusserKon, Abzug, KorrTore, KorrGegen FROM StVereine "
+                             "WHERE PlanID = ? ORDER BY rowid"));
+    q.addBindValue(planId);
+    if (!q.exec())
+        return fail(q);
+    while (q.next())
+        teams.push_back({q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt(), q.value(3).toInt(),
+                         q.value(4).toInt()});
+    StandingsCalculator calc(options, teams);
+    const std::vector<int> &numbers = calc.teamNumbers();
+    const int T = int(numbers.size());
+
+    // Matches in stored order, by matchday.
+    std::map<int, std::vector<StandingsMatch>> byDay;
+    int M = 0;
+    q.prepare(QStringLiteral("SELECT Spieltag, Verein1, Verein2, ToreV1, ToreV2, ToreV1Wert, GToreV1Wert, "
+                             "ToreV2Wert, GToreV2Wert, PktV1, PktV2 FROM Spielplan WHERE PlanID = ? "
+                             "ORDER BY Spieltag, rowid"));
+    q.addBindValue(planId);
+    if (!q.exec())
+        return fail(q);
+    while (q.next()) {
+        StandingsMatch m;
+        m.spieltag = q.value(0).toInt();
+        m.verein1 = q.value(1).toInt();
+        m.verein2 = q.value(2).toInt();
+        m.toreV1 = intOr(q.value(3), NoResult);
+        m.toreV2 = intOr(q.value(4), NoResult);
+        m.toreV1Wert = q.value(5).toInt();
+        m.gToreV1Wert = q.value(6).toInt();
+        m.toreV2Wert = q.value(7).toInt();
+        m.gToreV2Wert = q.value(8).toInt();
+        m.pktV1 = q.value(9).toInt();
+        m.pktV2 = q.value(10).toInt();
+        M = std::max(M, m.spieltag);
+        byDay[m.spieltag].push_back(m);
+    }
+
+    // The stored rows fit when every matchday 1..M holds exactly T rows.
+    std::map<int, std::vector<qint64>> rowIds;
+    q.prepare(QStringLiteral("SELECT Spieltag, LfdNr FROM Tabellen WHERE PlanID = ? ORDER BY Spieltag, LfdNr"));
+    q.addBindValue(planId);
+    if (!q.exec())
+        return fail(q);
+    int stored = 0;
+    while (q.next()) {
+        rowIds[q.value(0).toInt()].push_back(q.value(1).toLongLong());
+        ++stored;
+    }
+    bool fits = stored == T * M;
+    for (int k = 1; fits && k <= M; ++k)
+        fits = int(rowIds[k].size()) == T;
+
+    int start = std::max(firstMatchday, 1);
+    if (calc.hasDeduction() || !fits)
+        start = 1;
+    const int last = std::min(lastMatchday, M);
+
+    // A later start continues from the stored table of the matchday before,
+    // when that table holds exactly the plan's teams.
+    std::vector<StandingsRow> previous;
+    if (start > 1 && start <= last) {
+        q.prepare(QStringLiteral("SELECT %1 FROM Tabellen WHERE PlanID = ? AND Spieltag = ? ORDER BY LfdNr")
+                      .arg(tableColumns().join(QLatin1Char(','))));
+        q.addBindValue(planId);
+        q.addBindValue(start - 1);
+        if (!q.exec())
+            return fail(q);
+        std::set<int> seen;
+        while (q.next()) {
+            previous.push_back(readRow(q));
+            seen.insert(previous.back().verein);
+        }
+        if (seen != std::set<int>(numbers.begin(), numbers.end()) || int(previous.size()) != T) {
+            start = 1;
+            previous.clear();
+        }
+    }
+    calc.start(start > 1 ? previous : std::vector<StandingsRow>{});
+
+    const QString cols = tableColumns().join(QLatin1Char(','));
+    QSqlQuery write(db);
+    if (!fits) {
+        if (Status s = execBound(db, QStringLiteral("DELETE FROM Tabellen WHERE PlanID = ?"), {planId}); !s)
+            return s;
+        if (!write.prepare(QStringLiteral("INSERT INTO Tabellen (PlanID, Spieltag, %1) VALUES (?, ?%2)")
+                               .arg(cols, QStringLiteral(",?").repeated(int(tableColumns().size())))))
+            return fail(write);
+    } else {
+        QStringList sets;
+        for (const QString &c : tableColumns())
+            sets << c + QStringLiteral(" = ?");
+        if (!write.prepare(QStringLiteral("UPDATE Tabellen SET %1 WHERE LfdNr = ?").arg(sets.join(QLatin1Char(',')))))
+            return fail(write);
+    }
+    const int n = int(tableColumns().size());
+    auto writeRows = [&](int k, const std::vector<StandingsRow> &rows) -> Status {
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (fits) {
+                bindRow(write, rows[j], 0);
+                write.bindValue(n, rowIds[k][j]);
+            } else {
+                write.bindValue(0, planId);
+                write.bindValue(1, k);
+                bindRow(write, rows[j], 2);
+            }
+            if (!write.exec())
+                return fail(write);
+        }
+        return Status::success();
+    };
+
+    for (int k = 1; k <= M; ++k) {
+        if (k >= start && k <= last) {
+            if (Status s = writeRows(k, calc.addMatchday(byDay[k])); !s)
+                return s;
+            if (afterMatchday)
+                afterMatchday(k);
+        } else if (!fits) {
+            // Fresh rows of matchdays not computed now: team order, no counts.
+            std::vector<StandingsRow> fresh;
+            for (int j = 0; j < T; ++j) {
+                StandingsRow r;
+                r.verein = numbers[size_t(j)];
+                r.platz = j + 1;
+                fresh.push_back(r);
+            }
+            if (Status s = writeRows(k, fresh); !s)
+                return s;
+        }
+    }
+    return Status::success();
+}
+
+} // namespace
+
+Status ComputeStandings(QSqlDatabase db, int planId, int firstMatchday, int lastMatchday,
+                        const std::function<void(int)> &afterMatchday)
+{
+    // Callers that hold a transaction of their own keep it.
+    const bool own = db.transaction();
+    Status s = computeInTransaction(db, planId, firstMatchday, lastMatchday, afterMatchday);
+    if (own) {
+        if (s && !db.commit())
+            s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
+        if (!s)
+            db.rollback();
+    }
+    return s;
+}
+
+} // namespace vm::season

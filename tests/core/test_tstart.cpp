@@ -1,0 +1,126 @@
+// The main window driven offscreen by its control names.
+#include "core/AppState.h"
+#include "core/ui/TStart.h"
+#include "support/MessagesDouble.h"
+#include "support/TestHome.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+QVariant scalar(const QString &file, const QString &sql)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
+    QVariant v;
+    {
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            v = q.value(0);
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("probe");
+    return v;
+}
+} // namespace
+
+TEST(TStart, ShowsToolbarAndClubPageAfterStart)
+{
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2011, 10, 1));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    EXPECT_EQ(app().currentSeason, QStringLiteral("2011/2012"));
+    EXPECT_EQ(app().ageClassNames.size(), 7);
+    EXPECT_EQ(w.currentPage(), int(TStart::PageVerein));
+    EXPECT_TRUE(w.windowTitle().startsWith("Velmora für Korbball, Version "));
+
+    const QStringList groups = {"Stammdaten", "Mannschafts-Meldebogen", "Spielbetrieb", "Hilfsprogramme",
+                                "Einstellungen"};
+    QStringList captions;
+    for (QGroupBox *g : w.findChildren<QGroupBox *>())
+        if (g->objectName().startsWith("grp") && g->objectName() != "grpServer")
+            captions << g->title();
+    for (const QString &g : groups)
+        EXPECT_TRUE(captions.contains(g)) << g.toStdString();
+    EXPECT_EQ(w.findChild<QToolButton *>("btnSicherung")->toolTip(), QStringLiteral("Datensicherung"));
+    EXPECT_EQ(w.findChild<QComboBox *>("cmbSkin")->count(), 13);
+    EXPECT_EQ(w.findChild<QComboBox *>("cmbSportart")->itemText(5), QStringLiteral("Korfball"));
+    EXPECT_EQ(w.findChild<QComboBox *>("cmbRUVEL_Vereine")->count(), 115);
+
+    // Help follows the shown page; the pitch/hall page has none.
+    w.showPage(TStart::PagePlatz);
+    EXPECT_EQ(w.helpTopicOfPage(), 0);
+    w.showPage(TStart::PageSchiri);
+    EXPECT_EQ(w.helpTopicOfPage(), 115);
+    w.close();
+}
+
+TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
+{
+    test::TestHome home;
+    test::MessagesDouble messages;
+    {
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed());
+        auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
+        const int abtswind = clubs->findData("60002");
+        ASSERT_GE(abtswind, 0);
+        clubs->setCurrentIndex(abtswind);
+        Q_EMIT clubs->activated(abtswind);
+        w.findChild<QLineEdit *>("edVName")->setText("Vorsitzende");
+        w.findChild<QLineEdit *>("AbtName")->setText("Leiterin");
+        w.findChild<QLineEdit *>("PlBezeichnung")->setText("Sportplatz am Main");
+        w.close();
+    }
+    const QString db = home.file("Daten/Velmora.mad");
+    EXPECT_EQ(scalar(db, "SELECT Name FROM Lizenz").toString(), QStringLiteral("Vorsitzende"));
+    EXPECT_EQ(scalar(db, "SELECT VereinNr || ' ' || Verein FROM Lizenz").toString(), QStringLiteral("60002 TSV Abtswind"));
+    EXPECT_EQ(scalar(db, "SELECT Kreis FROM Lizenz").toString(), QStringLiteral("Kitzingen"));
+    EXPECT_EQ(scalar(db, "SELECT AbtName FROM Abteilungsleiter").toString(), QStringLiteral("Leiterin"));
+    EXPECT_EQ(scalar(db, "SELECT PlNummer || HNummer FROM Platz").toString(), QStringLiteral("P-60002H-60002"));
+
+    TStart again(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(again.startupFailed()) << messages.texts().join("\n").toStdString();
+    EXPECT_EQ(again.findChild<QLineEdit *>("edVName")->text(), QStringLiteral("Vorsitzende"));
+    EXPECT_EQ(again.findChild<QLineEdit *>("edVereinsnummer")->text(), QStringLiteral("60002"));
+    EXPECT_EQ(app().club.name, QStringLiteral("TSV Abtswind"));
+    again.close();
+}
+
+TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
+{
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    auto *name = w.findChild<QLineEdit *>("edVName");
+    auto *first = w.findChild<QLineEdit *>("edVVorname");
+    auto *store = w.findChild<QPushButton *>("btnAenderungenSpeichern");
+    store->setDefault(true);
+    int clicks = 0;
+    QObject::connect(store, &QPushButton::clicked, [&] { ++clicks; });
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(clicks, 0);
+
+    QTest::keyClick(first, Qt::Key_F1);
+    ASSERT_FALSE(messages.calls().isEmpty());
+    EXPECT_EQ(messages.calls().last().kind, test::CallKind::OpenUrl);
+    EXPECT_EQ(messages.calls().last().text, QStringLiteral("help:2"));
+    w.close();
+}

@@ -1,0 +1,192 @@
+#include "updater/Updater.h"
+
+#include "updater/Signature.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace vmx {
+
+namespace {
+
+const QString kCaptionCheck = QStringLiteral("Internet-Updates");
+constexpr qint64 kMaxListBytes = 1 << 20;
+
+QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
+
+// Keeps the replaced file as "<target>.BAK". A hard link leaves the target in
+// place until the new file replaces it in one step; failures pass silently.
+void keepBackup(const QString &target)
+{
+    if (!QFileInfo::exists(target))
+        return;
+    const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
+    const QString bakName = fileName(target) + QStringLiteral(".BAK");
+    removeFile(folder, bakName);
+    const QString bak = folder + bakName;
+    if (::link(QFile::encodeName(target).constData(), QFile::encodeName(bak).constData()) != 0)
+        QFile::copy(target, bak);
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+Updater::Updater(const Folders &folders, QByteArray publicKey)
+    : m_folders(folders), m_publicKey(std::move(publicKey))
+{
+}
+
+bool Updater::readServerName()
+{
+    QFile f(findFile(m_folders.program, QStringLiteral("Server.txt")));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    m_server = QString::fromUtf8(f.readLine()).trimmed();
+    return true;
+}
+
+QString Updater::url(const QString &name) const
+{
+    return QStringLiteral("http://") + m_server + QStringLiteral("/haupt2/Korbball/U_VMX/")
+        + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+void Updater::removeScratchList() const
+{
+    removeFile(m_folders.scratch, QString::fromLatin1(kListName));
+    removeFile(m_folders.scratch, QString::fromLatin1(kListSigName));
+}
+
+CheckResult Updater::check(const ReceivedFn &progress)
+{
+    m_rows.clear();
+    m_total = 0;
+    if (!readServerName())
+        return {CheckResult::NoServer, {}, {}, {}};
+
+    QDir().mkpath(m_folders.scratch);
+    removeScratchList();
+    const QString listPath = m_folders.scratch + QString::fromLatin1(kListName);
+    const QString sigPath = m_folders.scratch + QString::fromLatin1(kListSigName);
+
+    const QString err = httpGet(url(QString::fromLatin1(kListName)), listPath, progress);
+    if (!err.isEmpty()) {
+        QFile::remove(listPath);
+        return {CheckResult::DownloadFailed, kCaptionCheck, QStringLiteral("Download abgebrochen"), err};
+    }
+    QFile list(listPath);
+    if (list.size() == 0 || !list.open(QIODevice::ReadOnly))
+        return {CheckResult::ListMissing, kCaptionCheck,
+                QStringLiteral("Keine Update-Informationen gefunden oder es besteht keine Verbindung zum Internet !"),
+                {}};
+    const QByteArray bytes = list.read(kMaxListBytes + 1);
+    list.close();
+
+    // Nothing from an unsigned or altered list is ever installed.
+    const QString refusal = QStringLiteral("\n\nAus Sicherheitsgründen werden keine Updates installiert.");
+    if (m_publicKey.isEmpty())
+        return {CheckResult::SignatureBad, kCaptionCheck,
+                QStringLiteral("In dieser Programmversion ist kein Prüfschlüssel für Updates hinterlegt.") + refusal, {}};
+    const QString sigErr = httpGet(url(QString::fromLatin1(kListSigName)), sigPath);
+    if (!sigErr.isEmpty())
+        return {CheckResult::SignatureBad, kCaptionCheck,
+                QStringLiteral("Die Update-Liste ist nicht signiert.") + refusal, sigErr};
+    QFile sig(sigPath);
+    const QByteArray sigText = sig.open(QIODevice::ReadOnly) ? sig.read(4096) : QByteArray();
+    if (bytes.size() > kMaxListBytes || !verifySignature(bytes, sigText, m_publicKey))
+        return {CheckResult::SignatureBad, kCaptionCheck,
+                QStringLiteral("Die Signatur der Update-Liste ist ungültig. Die Liste stammt nicht vom "
+                               "Hersteller oder wurde verändert.")
+                    + refusal,
+                {}};
+
+    m_rows = parseList(bytes);
+    examine(m_rows, m_folders);
+    m_total = markedBytes(m_rows);
+    return {};
+}
+
+InstallResult Updater::install(InstallListener &listener)
+{
+    qint64 completed = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        ListRow &row = m_rows[i];
+        if (!row.mark || !row.refused.isEmpty())
+            continue;
+        listener.fileStarted(row);
+        const QString failure = installRow(i, listener, completed);
+        if (!failure.isEmpty()) {
+            restoreMainProgram();
+            return {false, failure};
+        }
+        completed += row.size;
+        row.mark = false;
+        listener.fileInstalled(i, row);
+    }
+    return {};
+}
+
+QString Updater::installRow(int index, InstallListener &listener, qint64 completed)
+{
+    const ListRow &row = m_rows[index];
+    const QString folder = roleOfRow(index) == Role::Template ? m_folders.reports : m_folders.program;
+    const QString existing = findFile(folder, row.name);
+    const QString target = existing.isEmpty() ? folder + row.name : existing;
+    // Downloaded beside the target and put in place only when complete and
+    // verified, so a broken transfer never leaves a half file behind.
+    const QString part = target + QStringLiteral(".download");
+    QDir().mkpath(folder);
+    QFile::remove(part);
+
+    const QString err = httpGet(url(row.name), part, [&](qint64 received) {
+        listener.bytes(received, completed + received);
+    });
+    if (!err.isEmpty()) {
+        QFile::remove(part);
+        return QStringLiteral("Die Datei \"%1\" wurde nicht installiert: %2").arg(row.name, err);
+    }
+    if (QFileInfo(part).size() != row.size || fileSha256Hex(part) != row.sha256) {
+        QFile::remove(part);
+        return QStringLiteral("Die Datei \"%1\" wurde nicht installiert: sie weicht von der signierten "
+                              "Update-Liste ab (Größe oder Prüfsumme falsch).")
+            .arg(row.name);
+    }
+
+    QFile f(part);
+    if (f.open(QIODevice::ReadWrite)) {
+        // The list date, so that the next check finds the file current.
+        f.setFileTime(QDateTime(row.date, QTime(0, 0)), QFileDevice::FileModificationTime);
+        f.close();
+    }
+    if (!existing.isEmpty())
+        QFile::setPermissions(part, QFile::permissions(existing));
+    else if (roleOfRow(index) == Role::Program)
+        QFile::setPermissions(part, QFile::permissions(part) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+
+    keepBackup(target);
+    if (!replaceFile(part, target)) {
+        QFile::remove(part);
+        return QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(target);
+    }
+    return {};
+}
+
+void Updater::restoreMainProgram() const
+{
+    const QString name = QString::fromLatin1(kMainProgram);
+    const QString bak = findFile(m_folders.program, name + QStringLiteral(".BAK"));
+    if (findFile(m_folders.program, name).isEmpty() && !bak.isEmpty())
+        QFile::rename(bak, m_folders.program + name);
+}
+
+} // namespace vmx

@@ -1,0 +1,120 @@
+#include "updater/VersionInfo.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstring>
+#include <elf.h>
+
+namespace vmx {
+
+namespace {
+
+constexpr quint32 kNoteType = 0x564d5631u; // "VMV1"
+const char kNoteName[] = "Velmora";
+
+template <class T>
+bool readAt(const QByteArray &data, quint64 offset, T &out)
+{
+    if (offset > quint64(data.size()) || quint64(data.size()) - offset < sizeof(T))
+        return false;
+    std::memcpy(&out, data.constData() + offset, sizeof(T));
+    return true;
+}
+
+QString scanNotes(const QByteArray &data, quint64 offset, quint64 size)
+{
+    if (offset > quint64(data.size()) || size > quint64(data.size()) - offset)
+        return {};
+    const quint64 end = offset + size;
+    for (quint64 pos = offset; pos + 12 <= end;) {
+        quint32 namesz = 0, descsz = 0, type = 0;
+        readAt(data, pos, namesz);
+        readAt(data, pos + 4, descsz);
+        readAt(data, pos + 8, type);
+        const quint64 nameOff = pos + 12;
+        const quint64 descOff = nameOff + ((quint64(namesz) + 3) & ~quint64(3));
+        const quint64 next = descOff + ((quint64(descsz) + 3) & ~quint64(3));
+        if (next > end || next <= pos)
+            return {};
+        if (type == kNoteType && namesz == sizeof(kNoteName)
+            && std::memcmp(data.constData() + nameOff, kNoteName, sizeof(kNoteName)) == 0) {
+            QByteArray desc(data.constData() + descOff, int(descsz));
+            const int nul = desc.indexOf('\0');
+            if (nul >= 0)
+                desc.truncate(nul);
+            return QString::fromLatin1(desc);
+        }
+        pos = next;
+    }
+    return {};
+}
+
+} // namespace
+
+QString readVersionNote(const QString &filePath)
+{
+    QFile f(filePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = f.size();
+    uchar *map = size > 0 ? f.map(0, size) : nullptr;
+    const QByteArray data = map ? QByteArray::fromRawData(reinterpret_cast<const char *>(map), int(size))
+                                : f.readAll();
+    Elf64_Ehdr eh{};
+    if (!readAt(data, 0, eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0
+        || eh.e_ident[EI_CLASS] != ELFCLASS64)
+        return {};
+    for (quint64 i = 0; i < eh.e_shnum; ++i) {
+        Elf64_Shdr sh{};
+        if (!readAt(data, eh.e_shoff + i * eh.e_shentsize, sh))
+            break;
+        if (sh.sh_type == SHT_NOTE) {
+            const QString v = scanNotes(data, sh.sh_offset, sh.sh_size);
+            if (!v.isEmpty())
+                return v;
+        }
+    }
+    for (quint64 i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph{};
+        if (!readAt(data, eh.e_phoff + i * eh.e_phentsize, ph))
+            break;
+        if (ph.p_type == PT_NOTE) {
+            const QString v = scanNotes(data, ph.p_offset, ph.p_filesz);
+            if (!v.isEmpty())
+                return v;
+        }
+    }
+    return {};
+}
+
+QString dateiVersion(const QString &filePath)
+{
+    const QString path = filePath.trimmed().isEmpty() ? QCoreApplication::applicationFilePath() : filePath;
+    const QString v = readVersionNote(path);
+    return v.isEmpty() ? QString::fromLatin1(kNoVersion) : v;
+}
+
+bool isVersionText(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
+    return re.match(text.trimmed()).hasMatch();
+}
+
+int compareVersions(const QString &a, const QString &b)
+{
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    const int n = std::max(pa.size(), pb.size());
+    for (int i = 0; i < n; ++i) {
+        const qulonglong x = i < pa.size() ? pa[i].toULongLong() : 0;
+        const qulonglong y = i < pb.size() ? pb[i].toULongLong() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace vmx
