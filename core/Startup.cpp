@@ -1,5 +1,7 @@
 #include "core/Startup.h"
 
+#include "core/Global.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,7 @@ void deleteLeftovers(const Folders &folders)
     QFile::remove(folders.program + QStringLiteral("VMX_Update2.exe"));
     QFile::remove(folders.temp + QStringLiteral("Update.CSV"));
     QFile::remove(folders.temp + QStringLiteral("TEST_VM3.CSV"));
+    QFile::remove(folders.program + QStringLiteral("VMXUpdate.download"));
 }
 
 Result<QStringList> readAgeClassNames(QSqlDatabase db)
@@ -61,20 +64,11 @@ const QStringList &sportNames()
     return names;
 }
 
-void deleteMatching(const QString &folder, const QString &mask)
-{
-    QDir dir(folder);
-    dir.setNameFilters({mask});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : dir.entryList())
-        QFile::remove(dir.filePath(name));
-}
-
 void cleanUpAtClose(const Folders &folders)
 {
-    deleteMatching(folders.importExport, QStringLiteral("*.EPX"));
-    deleteMatching(folders.archive, QStringLiteral("*.EPX"));
-    deleteMatching(folders.temp, QStringLiteral("*"));
+    DeleteFiles(folders.importExport, QStringLiteral("*.EPX"));
+    DeleteFiles(folders.archive, QStringLiteral("*.EPX"));
+    DeleteFiles(folders.temp, QStringLiteral("*"));
 }
 
 } // namespace vm::startup

@@ -25,7 +25,4 @@ const QStringList &sportNames();
 // Close: "*.EPX" in the import/export and archive folders, then every file of the temporary folder.
 void cleanUpAtClose(const Folders &folders);
 
-// Deletes files of a folder whose names match a mask (case-insensitive wildcards).
-void deleteMatching(const QString &folder, const QString &mask);
-
 } // namespace vm::startup

@@ -1,9 +1,19 @@
 #include "core/ui/TStart.h"
 
+#include "backup/ui/TSicherStart.h"
+#include "core/Global.h"
 #include "core/RegisterRules.h"
 #include "core/Schema.h"
 #include "core/Startup.h"
+#include "core/ServerExchange.h"
+#include "core/ui/GlobalUi.h"
+#include "core/ui/ServerUi.h"
 #include "core/ui/TAboutBox.h"
+#include "core/ui/UpdateUi.h"
+#include "platform/mail/XdgMail.h"
+#include "platform/report/Report.h"
+#include "platform/report/ui/TfrmPreview.h"
+#include "platform/ui/QtMessages.h"
 #include "platform/Messages.h"
 #include "platform/VersionNote.h"
 #include "register/ClubRecord.h"
@@ -12,7 +22,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QCursor>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -90,7 +102,11 @@ QPushButton *twoLineButton(const char *name, const QString &text, QWidget *paren
 
 } // namespace
 
-void installPlatformHooks() {}
+void installPlatformHooks()
+{
+    setReportPreviewHook(&report::showPreviewWindow);
+    setMailHook(&mail::sendWithXdgEmail);
+}
 
 TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
 {
@@ -241,6 +257,7 @@ QWidget *TStart::buildToolbar()
     connect(btn("btnMeldebogenVerwalten"), &QToolButton::clicked, this, [] { app().currentSheetFile.clear(); });
     connect(btn("btnBerichtLeerDruck"), &QToolButton::clicked, this, [this] { m_pp2->popup(QCursor::pos()); });
     connect(btn("btnSicherung"), &QToolButton::clicked, this, &TStart::btnSicherungClick);
+    connect(btn("btnUpdate"), &QToolButton::clicked, this, &TStart::btnUpdateClick);
     connect(btn("btnInfo"), &QToolButton::clicked, this, &TStart::btnInfoClick);
     connect(btn("btnHandbuch"), &QToolButton::clicked, this, &TStart::btnHandbuchClick);
     connect(btn("btnHilfe"), &QToolButton::clicked, this, &TStart::btnHilfeClick);
@@ -333,10 +350,7 @@ QWidget *TStart::buildClubPage()
     save->setObjectName(QStringLiteral("btnWWWspeichern"));
     save->setToolTip(QStringLiteral("speichern"));
     save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    m_led = new QLabel(server);
-    m_led->setObjectName(QStringLiteral("LED"));
-    m_led->setFixedSize(16, 16);
-    m_led->setStyleSheet(QStringLiteral("background: red; border-radius: 8px;"));
+    m_led = new Led(server);
     m_lblVerbindung = new QLabel(QStringLiteral("keine Verbindung\nzum Server"), server);
     m_lblVerbindung->setObjectName(QStringLiteral("lblVerbindung"));
     auto *smsCaption = new QLabel(QStringLiteral("Rufnummer für\nSMS-Ergebnismeldungen"), server);
@@ -367,7 +381,9 @@ QWidget *TStart::buildClubPage()
     connect(abt, &QPushButton::clicked, this, [this] { showPage(PageAbteilungsleiter); });
     connect(m_clubList, QOverload<int>::of(&QComboBox::activated), this, &TStart::cmbRUVEL_VereineClick);
     connect(m_sport, QOverload<int>::of(&QComboBox::activated), this, &TStart::cmbSportartClick);
-    connect(m_edWWW, &QLineEdit::editingFinished, this, [] {});
+    m_server = wireServerControls(m_edWWW, save, m_led, m_lblVerbindung, m_lblSMS);
+    m_pop = new UpdatePanel(page);
+    m_pop->hide();
     return page;
 }
 
@@ -469,8 +485,7 @@ void TStart::formCreate(const QDate &today)
     if (!step(m_dm->create()))
         return;
     st.currentYear = today.year();
-    m_led->setStyleSheet(QStringLiteral("background: red; border-radius: 8px;"));
-    m_lblVerbindung->setText(QStringLiteral("keine Verbindung\nzum Server"));
+    showConnectionLamp(m_led, m_lblVerbindung, false);
     m_lblSMS->clear();
     st.holidayRegion = 1;
     st.folders.createMissing();
@@ -524,13 +539,30 @@ void TStart::Datentest()
 
 void TStart::runServerSettingsStep()
 {
-    // The server settings (Zugang, settings file, lamp) are read here.
-    step(schema::ensureZugang(m_dm->db()));
+    if (!step(schema::ensureZugang(m_dm->db())))
+        return;
+    const StartSettings settings = loadSettingsAtStart(m_dm->db(), app().folders);
+    m_server->showStartSettings(settings);
+    step(settings.status);
 }
+
+void TStart::Laden() { m_server->Laden(); }
 
 void TStart::runVersionCheck()
 {
-    // The version check against the association's server runs here.
+    const QString own = FileVersion(app().folders.program + QStringLiteral("VelmoraKB"));
+    if (vm::runVersionCheck(app().folders, &ServerDownload, own, [this] { m_dm->closeMain(); }))
+        m_endRequested = true;
+}
+
+void TStart::btnUpdateClick()
+{
+    if (vm::btnUpdateClick(app().folders, [this] { m_dm->closeMain(); })) {
+        // The database is closed and the updater runs: end without the close handling.
+        m_closed = true;
+        close();
+        QApplication::quit();
+    }
 }
 
 void TStart::fillClubList()
@@ -588,6 +620,7 @@ void TStart::cmbSportartClick(int index)
     app().club.sportNumber = index;
     app().club.sportName = m_sport->itemText(index);
     step(club::storeSport(m_dm->db(), index, app().club.sportName));
+    setSessionUser(app().club.sportName);
     m_chooseSport->hide();
 }
 
@@ -754,7 +787,26 @@ void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
 
 void TStart::btnSicherungClick()
 {
-    // The backup window works on the closed database file.
+    storeClubPages();
+    hide();
+    bool restored = false;
+    {
+        TSicherStart window(*m_dm, nullptr);
+        window.exec();
+        restored = window.restoreDone();
+    }
+    if (restored) {
+        // The restored database must not be overwritten by the pages of the old one.
+        m_dm->closeMain();
+        m_closed = true;
+        close();
+        QApplication::quit();
+        return;
+    }
+    show();
+    if (!m_dm->mainOpen())
+        step(m_dm->openMain());
+    showPage(PageVerein);
 }
 
 void TStart::btnInfoClick()
@@ -788,12 +840,14 @@ void TStart::btnHilfeClick()
 
 void TStart::cmbSkinClick(int index)
 {
-    if (index < 0)
+    if (index < 0 || !m_dm || !m_dm->mainOpen())
         return;
+    step(ApplySkin(index, this));
 }
 
-void TStart::printBlankReport(const QString &)
+void TStart::printBlankReport(const QString &templateName)
 {
+    report::previewTemplate(app().folders.reports + templateName, app().folders.importExport);
 }
 
 // ---------------------------------------------------------------- events
@@ -810,7 +864,15 @@ void TStart::firstActivation()
     if (!app().startFlag)
         return;
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    const QList<QDateEdit *> pickers = findChildren<QDateEdit *>();
+    for (QDateEdit *picker : pickers) {
+        if (picker->calendarWidget())
+            ApplyCalendarStyle(picker->calendarWidget(), app().calendarStyle);
+    }
     QApplication::processEvents();
+    for (QDateEdit *picker : pickers)
+        MarkHolidays(picker);
+    renewOutdatedUpdater(m_pop, app().folders, &ServerDownload);
     app().startFlag = false;
 }
 

@@ -19,6 +19,10 @@ class QWidget;
 
 namespace vm {
 
+class Led;
+class ServerControls;
+class UpdatePanel;
+
 // Connects the message service to the report preview and the mail layer.
 void installPlatformHooks();
 
@@ -57,6 +61,8 @@ public:
     void btnAdressenClick();
     void btnSchiriClick();
     void btnSicherungClick();
+    void btnUpdateClick();
+    void Laden();
     void btnInfoClick();
     void btnHandbuchClick();
     void btnHilfeClick();
@@ -101,7 +107,9 @@ private:
     QComboBox *m_sport = nullptr;
     QLabel *m_lblVerbindung = nullptr;
     QLabel *m_lblSMS = nullptr;
-    QLabel *m_led = nullptr;
+    Led *m_led = nullptr;
+    ServerControls *m_server = nullptr;
+    UpdatePanel *m_pop = nullptr;
     QLineEdit *m_edWWW = nullptr;
     QCheckBox *m_kamo = nullptr;
     QLabel *m_chooseClub = nullptr;
@@ -111,7 +119,6 @@ private:
     bool m_endRequested = false;
     bool m_startupFailed = false;
     bool m_halle = true;
-    QString m_altname;
     bool m_closed = false;
 };
 

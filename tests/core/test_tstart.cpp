@@ -1,10 +1,15 @@
 // The main window driven offscreen by its control names.
 #include "core/AppState.h"
 #include "core/ui/TStart.h"
+#include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
+#include "platform/report/PreviewRecorder.h"
+
 #include <QComboBox>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +22,14 @@
 using namespace vm;
 
 namespace {
+// No test may reach for the real web servers: their names point at a closed port.
+void closeWebServers()
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+}
+
 QVariant scalar(const QString &file, const QString &sql)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
@@ -37,6 +50,7 @@ QVariant scalar(const QString &file, const QString &sql)
 
 TEST(TStart, ShowsToolbarAndClubPageAfterStart)
 {
+    closeWebServers();
     test::TestHome home;
     test::MessagesDouble messages;
     TStart w(nullptr, QDate(2011, 10, 1));
@@ -69,6 +83,7 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
 
 TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
 {
+    closeWebServers();
     test::TestHome home;
     test::MessagesDouble messages;
     {
@@ -101,6 +116,7 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
 
 TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
 {
+    closeWebServers();
     test::TestHome home;
     test::MessagesDouble messages;
     TStart w(nullptr, QDate(2012, 3, 31));
@@ -122,5 +138,28 @@ TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
     ASSERT_FALSE(messages.calls().isEmpty());
     EXPECT_EQ(messages.calls().last().kind, test::CallKind::OpenUrl);
     EXPECT_EQ(messages.calls().last().text, QStringLiteral("help:2"));
+    w.close();
+}
+
+TEST(TStart, BlankMatchReportFormsPrintFromMenuPp2)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    QTemporaryDir out;
+    report::PreviewRecorder recorder(out.path());
+    messages.onPreview = recorder;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    auto *pp2 = w.findChild<QMenu *>("pp2");
+    ASSERT_TRUE(pp2);
+    for (const char *name : {"mnuBerichtLeer", "mnuBerichtRueck"}) {
+        QAction *action = pp2->findChild<QAction *>(QLatin1String(name));
+        ASSERT_TRUE(action) << name;
+        action->trigger();
+    }
+    ASSERT_EQ(recorder.count(), 2) << recorder.lastError().toStdString() << messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(recorder.entries()[0].templateName.contains("VMX_Spielbericht"));
+    EXPECT_TRUE(recorder.entries()[1].templateName.contains("VMX_SpBerichtRueck"));
+    EXPECT_GE(recorder.entries()[0].pages, 1);
     w.close();
 }
