@@ -9,6 +9,7 @@
 #include "core/ui/GlobalUi.h"
 #include "core/ui/ServerUi.h"
 #include "core/ui/TAboutBox.h"
+#include "core/ui/THelp.h"
 #include "core/ui/UpdateUi.h"
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
@@ -36,6 +37,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -62,10 +65,12 @@ QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
     btn->setText(QString::fromUtf8(b.caption));
     btn->setToolTip(QString::fromUtf8(b.hint));
     btn->setIcon(parent->style()->standardIcon(b.icon));
-    btn->setIconSize(QSize(32, 32));
+    btn->setIconSize(QSize(26, 26));
     btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btn->setAutoRaise(true);
-    btn->setMinimumWidth(72);
+    // Captions stay whole: the band never squeezes a button below its text.
+    btn->setMinimumWidth(btn->fontMetrics().horizontalAdvance(btn->text()) + 14);
+    btn->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return btn;
 }
 
@@ -106,6 +111,7 @@ void installPlatformHooks()
 {
     setReportPreviewHook(&report::showPreviewWindow);
     setMailHook(&mail::sendWithXdgEmail);
+    installHelpHandler();
 }
 
 TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
@@ -137,7 +143,16 @@ void TStart::buildUi()
     auto *v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(buildToolbar());
+    // On narrow screens the band scrolls instead of forcing the window wider than 800 pixels.
+    auto *bandScroll = new QScrollArea(central);
+    bandScroll->setObjectName(QStringLiteral("ToolbarScroll"));
+    bandScroll->setFrameShape(QFrame::NoFrame);
+    bandScroll->setWidgetResizable(true);
+    bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bandScroll->setWidget(buildToolbar());
+    bandScroll->setFixedHeight(bandScroll->widget()->sizeHint().height()
+                               + bandScroll->horizontalScrollBar()->sizeHint().height());
+    v->addWidget(bandScroll);
 
     m_pages = new QStackedWidget(central);
     m_pages->setObjectName(QStringLiteral("PageControl"));
@@ -151,7 +166,7 @@ void TStart::buildUi()
     setCentralWidget(central);
 
     if (const QScreen *s = QApplication::primaryScreen()) {
-        resize(std::min(1100, s->availableGeometry().width()), std::min(720, s->availableGeometry().height()));
+        resize(std::min(1240, s->availableGeometry().width()), std::min(760, s->availableGeometry().height()));
         move(s->availableGeometry().center() - rect().center());
     }
 }
@@ -167,6 +182,8 @@ QWidget *TStart::buildToolbar()
     auto group = [&](const char *name, const QString &caption) {
         auto *g = new QGroupBox(caption, band);
         g->setObjectName(QLatin1String(name));
+        g->setMinimumWidth(g->fontMetrics().horizontalAdvance(caption) + 24);
+        g->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         auto *l = new QHBoxLayout(g);
         l->setContentsMargins(4, 2, 4, 2);
         l->setSpacing(2);
@@ -180,7 +197,7 @@ QWidget *TStart::buildToolbar()
         {"btnVerein", "Verein", "Vereinsdaten erfassen / ändern", QStyle::SP_DirHomeIcon},
         {"btnSpieler", "Spieler", "Spieler", QStyle::SP_FileDialogDetailedView},
         {"btnAdressen", "Adressen", "Adressen", QStyle::SP_FileDialogContentsView},
-        {"btnSchiri", "Schiedsrichter", "Schiedsrichter", QStyle::SP_FileDialogInfoView},
+        {"btnSchiri", "Schiris", "Schiedsrichter", QStyle::SP_FileDialogInfoView},
     };
     for (const auto &b : stammButtons)
         stamm->addWidget(makeButton(b, band));

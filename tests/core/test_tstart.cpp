@@ -73,6 +73,12 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
     EXPECT_EQ(w.findChild<QComboBox *>("cmbSportart")->itemText(5), QStringLiteral("Korfball"));
     EXPECT_EQ(w.findChild<QComboBox *>("cmbRUVEL_Vereine")->count(), 115);
 
+    // The window shrinks to its minimum size of 800 x 579 (the toolbar band scrolls).
+    w.show();
+    w.resize(800, 579);
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(800, 579));
+
     // Help follows the shown page; the pitch/hall page has none.
     w.showPage(TStart::PagePlatz);
     EXPECT_EQ(w.helpTopicOfPage(), 0);
