@@ -1,5 +1,7 @@
 #include "backup/Backup.h"
 
+#include "core/Global.h"
+
 #include "core/TDM.h"
 
 #include <QCryptographicHash>
@@ -28,7 +30,6 @@ namespace vm::backup {
 namespace {
 
 // Used when neither the environment nor the installation names another address.
-constexpr const char *kDefaultSupportMail = "support@tandrel.example";
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -532,11 +533,7 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     return Status::success();
 }
 
-QString supportMailAddress()
-{
-    const QString fromEnv = qEnvironmentVariable("VELMORA_SUPPORT_MAIL").trimmed();
-    return fromEnv.isEmpty() ? QString::fromLatin1(kDefaultSupportMail) : fromEnv;
-}
+QString supportMailAddress() { return vm::supportMailAddress(); }
 
 MailMessage supportMail(const QString &archivePath)
 {

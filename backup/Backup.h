@@ -58,9 +58,7 @@ Status storeTargetFolder(const QString &dbFile, const QString &folder);
 // as "VELMORA.bak" beside it; on any failure dbFile is as it was.
 Status restore(const QString &archivePath, const QString &dbFile, const cab::Progress &progress = {});
 
-// The maker's support address for mailed backups: the environment variable
-// VELMORA_SUPPORT_MAIL when set, else "support@tandrel.example" (a placeholder
-// an installation replaces by setting the variable).
+// The maker's support address for mailed backups (vm::supportMailAddress).
 QString supportMailAddress();
 MailMessage supportMail(const QString &archivePath);
 

@@ -304,4 +304,10 @@ DateText ReadDateText(const QString &text)
     return r;
 }
 
+QString supportMailAddress()
+{
+    const QString fromEnv = qEnvironmentVariable("VELMORA_SUPPORT_MAIL").trimmed();
+    return fromEnv.isEmpty() ? QStringLiteral("support@velmora-software.de") : fromEnv;
+}
+
 } // namespace vm

@@ -52,6 +52,9 @@ int SendMail(const QString &subject, const QString &body, const QString &attachm
 
 // The 13 skins in the order of their stored index.
 const QStringList &skinNames();
+
+// The maker's support address (a setting: VELMORA_SUPPORT_MAIL overrides the built-in value).
+QString supportMailAddress();
 constexpr int kDefaultSkin = 4;
 
 // How a typed date text reads: blank (no digits), a valid date, or invalid.

@@ -117,10 +117,16 @@ Status SharedTable::open()
     if (!m_index.isEmpty()) {
         if (Status s = run(q, QStringLiteral("SELECT name FROM pragma_index_list(?)"), {m_table}); !s)
             return s;
+        // Index names are global in SQLite: a name that several tables use is
+        // stored as name + "_" + table ("IdxNameVorname_Adressen").
+        const QString qualified = m_index + QLatin1Char('_') + m_table;
         QString found;
-        while (q.next())
-            if (q.value(0).toString().compare(m_index, Qt::CaseInsensitive) == 0)
-                found = q.value(0).toString();
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (name.compare(m_index, Qt::CaseInsensitive) == 0
+                || (found.isEmpty() && name.compare(qualified, Qt::CaseInsensitive) == 0))
+                found = name;
+        }
         if (found.isEmpty())
             return Status::failure(QStringLiteral("Den Index \"%1\" gibt es in der Tabelle \"%2\" nicht.")
                                        .arg(m_index, m_table));

@@ -1,6 +1,7 @@
 #include "core/ui/TAboutBox.h"
 
 #include "core/AppState.h"
+#include "core/Global.h"
 #include "platform/Messages.h"
 #include "platform/VersionNote.h"
 
@@ -12,23 +13,19 @@
 
 namespace vm {
 
-QString supportMailAddress()
+QString programFile()
 {
-    const QString env = qEnvironmentVariable("VELMORA_SUPPORT_MAIL");
-    return env.isEmpty() ? QStringLiteral("support@velmora-software.de") : env;
+    const QString installed = app().folders.program + QStringLiteral("VelmoraKB");
+    return QFileInfo::exists(installed) ? installed : ownExecutablePath();
 }
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral("Programminformation"));
-    const QString exe = QFileInfo::exists(app().folders.program + QStringLiteral("VelmoraKB"))
-        ? app().folders.program + QStringLiteral("VelmoraKB")
-        : ownExecutablePath();
-    QString version = readVersionNote(exe);
-    if (version.isEmpty())
-        version = QStringLiteral("Keine Version angegeben");
-    const QDateTime date = QFileInfo(exe).lastModified();
+    const QString exe = programFile();
+    const QString version = FileVersion(exe);
+    const QDateTime date = FileDate(exe);
 
     auto *v = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("<h2>Velmora für Korbball</h2>"), this);

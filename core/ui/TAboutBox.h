@@ -10,7 +10,7 @@ public:
     explicit TAboutBox(QWidget *parent = nullptr);
 };
 
-// The maker's support address (setting; VELMORA_SUPPORT_MAIL overrides it).
-QString supportMailAddress();
+// The program file whose version and date the caption and the information show.
+QString programFile();
 
 } // namespace vm

@@ -771,15 +771,9 @@ void TStart::storeClubPages()
 
 void TStart::setCaption()
 {
-    const QString exe = QFileInfo::exists(app().folders.program + QStringLiteral("VelmoraKB"))
-        ? app().folders.program + QStringLiteral("VelmoraKB")
-        : ownExecutablePath();
-    QString version = readVersionNote(exe);
-    if (version.isEmpty())
-        version = QStringLiteral("Keine Version angegeben");
-    const QDateTime date = QFileInfo(exe).lastModified();
-    setWindowTitle(QStringLiteral("Velmora für Korbball, Version ") + version + QStringLiteral(" vom ")
-                   + (date.isValid() ? date : QDateTime::currentDateTime()).toString(QStringLiteral("dd.MM.yyyy")));
+    const QString exe = programFile();
+    setWindowTitle(QStringLiteral("Velmora für Korbball, Version ") + FileVersion(exe) + QStringLiteral(" vom ")
+                   + FileDate(exe).toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // ---------------------------------------------------------------- pages and actions

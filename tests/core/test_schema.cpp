@@ -1,5 +1,6 @@
 // Table scripts, club list seed and start-up migrations on real SQLite files.
 #include "core/Schema.h"
+#include "core/SharedTable.h"
 #include "core/TDM.h"
 #include "support/TestHome.h"
 
@@ -183,4 +184,23 @@ TEST(Schema, GermanCollationSortsAndFindsUmlauts)
     q.addBindValue(QStringLiteral("mül"));
     ASSERT_TRUE(q.exec() && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Müller"));
+}
+
+TEST(Schema, IndexNamesSharedByTablesOpenOnEachTable)
+{
+    test::TestHome home;
+    TDM dm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(dm.create().ok());
+    ASSERT_TRUE(schema::runTableScripts(dm.db(), home.file("Daten/SQL")).ok());
+    ASSERT_TRUE(schema::seedClubList(dm.db()).ok());
+    const struct { const char *table, *index; } cases[] = {
+        {"Spieler", "IdxNameVorname"}, {"Adressen", "IdxNameVorname"}, {"Schiri", "IdxNameVorname"},
+        {"Schiri", "IdxSRNummer"}, {"Vereine", "IdxVNr"}, {"RUVEL_Vereine", "IdxVNr"}, {"Kreise", "IdxNr"},
+        {"Bezirk", "IdxBezNummer"}, {"Platz", "IdxNummer"}};
+    for (const auto &c : cases) {
+        const Status s = OpenTable(QLatin1String(c.table), QLatin1String(c.index), false);
+        EXPECT_TRUE(s.ok()) << c.table << " " << c.index << ": " << s.error().toStdString();
+    }
+    EXPECT_FALSE(OpenTable("Adressen", "IdxSRNummer", false).ok());
+    sharedTable().close();
 }

@@ -62,7 +62,9 @@ TEST_F(SecretBoxTest, OldPlainValuesPassAndDamagedOrForeignValuesFail)
 
     const QString sealed = box.protect("geheim").value();
     QString tampered = sealed;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    // A character inside the text: the last ones may carry only padding bits.
+    const int mid = tampered.size() / 2 + 3;
+    tampered[mid] = tampered[mid] == 'A' ? 'Q' : 'A';
     for (const QString &bad : {tampered, QStringLiteral("enc1:"), QStringLiteral("enc1:kurz")})
         EXPECT_FALSE(box.unprotect(bad).ok()) << bad.toStdString();
 
