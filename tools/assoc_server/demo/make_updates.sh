@@ -33,7 +33,7 @@ web="$root/http/haupt2/Korbball/U_VMX"
 ftp="$root/ftp/haupt2/Korbball/U_VMX"
 mkdir -p "$web" "$ftp"
 
-names=(VelmoraKB VelmoraKB_Handbuch.PDF VelmoraKB.chm)
+names=(VelmoraKB VelmoraKB_Handbuch.PDF VelmoraKB.qch)
 for n in "${names[@]}"; do
   if [ -f "$prog/$n" ]; then cp -p "$prog/$n" "$web/$n"; else echo "Demo: $n" > "$web/$n"; fi
 done
