@@ -63,6 +63,9 @@ bool connectLocked()
 {
     net::FtpClient &session = serverSession();
     session.disconnect();
+    // Without a host no attempt can succeed; do not keep the window waiting.
+    if (session.host().trimmed().isEmpty())
+        return false;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (attempt > 0)
             waitResponsive(kRetryPauseMs);

@@ -9,6 +9,7 @@
 #include "core/ui/GlobalUi.h"
 #include "core/ui/ServerUi.h"
 #include "core/ui/TAboutBox.h"
+#include "core/ui/ToolbarIcons.h"
 #include "core/ui/THelp.h"
 #include "core/ui/UpdateUi.h"
 #include "platform/mail/XdgMail.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -55,7 +57,7 @@ struct ButtonSpec {
     const char *name;
     const char *caption;
     const char *hint;
-    QStyle::StandardPixmap icon;
+    ToolbarIcon icon;
 };
 
 QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
@@ -64,7 +66,7 @@ QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
     btn->setObjectName(QLatin1String(b.name));
     btn->setText(QString::fromUtf8(b.caption));
     btn->setToolTip(QString::fromUtf8(b.hint));
-    btn->setIcon(parent->style()->standardIcon(b.icon));
+    btn->setIcon(toolbarIcon(b.icon));
     btn->setIconSize(QSize(26, 26));
     btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btn->setAutoRaise(true);
@@ -118,9 +120,18 @@ TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TStart"));
     setMinimumSize(800, 579);
-    buildUi();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    formCreate(today);
+    // The data module comes first; with it the stored skin is known before any
+    // control exists, so the controls are created in their final look at once.
+    AppState &st = app();
+    st.startFlag = true;
+    st.folders = Folders::fromProgramFolder(Folders::locateProgramFolder());
+    m_dm = std::make_unique<TDM>(st.folders);
+    const Status created = m_dm->create();
+    if (created)
+        applyStoredSkin();
+    buildUi();
+    formCreate(today, created);
     QApplication::restoreOverrideCursor();
     qApp->installEventFilter(this);
 }
@@ -194,35 +205,35 @@ QWidget *TStart::buildToolbar()
 
     auto *stamm = group("grpStammdaten", QStringLiteral("Stammdaten"));
     const ButtonSpec stammButtons[] = {
-        {"btnVerein", "Verein", "Vereinsdaten erfassen / ändern", QStyle::SP_DirHomeIcon},
-        {"btnSpieler", "Spieler", "Spieler", QStyle::SP_FileDialogDetailedView},
-        {"btnAdressen", "Adressen", "Adressen", QStyle::SP_FileDialogContentsView},
-        {"btnSchiri", "Schiris", "Schiedsrichter", QStyle::SP_FileDialogInfoView},
+        {"btnVerein", "Verein", "Vereinsdaten erfassen / ändern", ToolbarIcon::Club},
+        {"btnSpieler", "Spieler", "Spieler", ToolbarIcon::Players},
+        {"btnAdressen", "Adressen", "Adressen", ToolbarIcon::Addresses},
+        {"btnSchiri", "Schiris", "Schiedsrichter", ToolbarIcon::Referees},
     };
     for (const auto &b : stammButtons)
         stamm->addWidget(makeButton(b, band));
 
     auto *bogen = group("grpMeldebogen", QStringLiteral("Mannschafts-Meldebogen"));
     bogen->addWidget(makeButton({"btnVelmoraErstellen", "Erstellen",
-                                 "Mannschafts-Meldebogen / Spielermeldung erstellen", QStyle::SP_FileIcon},
+                                 "Mannschafts-Meldebogen / Spielermeldung erstellen", ToolbarIcon::NewSheet},
                                 band));
     bogen->addWidget(makeButton({"btnMeldebogenVerwalten", "Verwalten",
                                  "gespeicherte Mannschafts-Meldebögen öffnen, bearbeiten, löschen",
-                                 QStyle::SP_DirOpenIcon},
+                                 ToolbarIcon::Sheets},
                                 band));
 
     auto *spiel = group("grpSpielbetrieb", QStringLiteral("Spielbetrieb"));
     spiel->addWidget(makeButton({"btnSpielbetrieb", "Spielbetrieb", "Spielbetrieb, Spielpläne, Ergebnisse, Tabellen",
-                                 QStyle::SP_ComputerIcon},
+                                 ToolbarIcon::Season},
                                 band));
     spiel->addWidget(makeButton({"btnBerichtLeerDruck", "Spielbericht", "Spielberichtsbogen drucken (Leerformular)",
-                                 QStyle::SP_DialogSaveButton},
+                                 ToolbarIcon::MatchReport},
                                 band));
 
     auto *hilfs = group("grpHilfsprogramme", QStringLiteral("Hilfsprogramme"));
-    hilfs->addWidget(makeButton({"btnUpdate", "Update", "Internet-Update installieren", QStyle::SP_BrowserReload}, band));
-    hilfs->addWidget(makeButton({"btnSicherung", "Sicherung", "Datensicherung", QStyle::SP_DriveHDIcon}, band));
-    hilfs->addWidget(makeButton({"btnInfo", "Info", "Programminformation", QStyle::SP_MessageBoxInformation}, band));
+    hilfs->addWidget(makeButton({"btnUpdate", "Update", "Internet-Update installieren", ToolbarIcon::Update}, band));
+    hilfs->addWidget(makeButton({"btnSicherung", "Sicherung", "Datensicherung", ToolbarIcon::Backup}, band));
+    hilfs->addWidget(makeButton({"btnInfo", "Info", "Programminformation", ToolbarIcon::Info}, band));
 
     auto *einst = group("grpEinstellungen", QStringLiteral("Einstellungen"));
     m_skin = new QComboBox(band);
@@ -236,10 +247,10 @@ QWidget *TStart::buildToolbar()
     einst->addWidget(m_skin);
 
     auto *doc = group("grpHilfe", QString());
-    doc->addWidget(makeButton({"btnHandbuch", "Handbuch", "Handbuch", QStyle::SP_FileDialogListView}, band));
-    doc->addWidget(makeButton({"btnHilfe", "Hilfe", "Hilfe", QStyle::SP_DialogHelpButton}, band));
+    doc->addWidget(makeButton({"btnHandbuch", "Handbuch", "Handbuch", ToolbarIcon::Manual}, band));
+    doc->addWidget(makeButton({"btnHilfe", "Hilfe", "Hilfe", ToolbarIcon::Help}, band));
     auto *ende = group("grpEnde", QString());
-    ende->addWidget(makeButton({"btnEnde", "Beenden", "Programm beenden", QStyle::SP_DialogCloseButton}, band));
+    ende->addWidget(makeButton({"btnEnde", "Beenden", "Programm beenden", ToolbarIcon::Quit}, band));
     h->addStretch(1);
 
     // Menus.
@@ -310,7 +321,7 @@ QWidget *TStart::buildClubPage()
     auto *refresh = new QToolButton(page);
     refresh->setObjectName(QStringLiteral("btnRUVEL_Vereine_Aktu"));
     refresh->setToolTip(QStringLiteral("Vereinsdatenbank aktualisieren (Internetzugriff !)"));
-    refresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    refresh->setIcon(toolbarIcon(ToolbarIcon::Update, 16));
     auto *clubRow = new QHBoxLayout();
     clubRow->addWidget(m_clubList, 1);
     clubRow->addWidget(refresh);
@@ -366,7 +377,7 @@ QWidget *TStart::buildClubPage()
     auto *save = new QToolButton(server);
     save->setObjectName(QStringLiteral("btnWWWspeichern"));
     save->setToolTip(QStringLiteral("speichern"));
-    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    save->setIcon(toolbarIcon(ToolbarIcon::Backup, 16));
     m_led = new Led(server);
     m_lblVerbindung = new QLabel(QStringLiteral("keine Verbindung\nzum Server"), server);
     m_lblVerbindung->setObjectName(QStringLiteral("lblVerbindung"));
@@ -492,14 +503,22 @@ bool TStart::step(const Status &status)
     return false;
 }
 
-void TStart::formCreate(const QDate &today)
+void TStart::applyStoredSkin()
+{
+    QSqlQuery q(m_dm->db());
+    int index = 4;
+    if (schema::tableExists(m_dm->db(), QStringLiteral("Lizenz"))
+        && q.exec(QStringLiteral("SELECT Skin FROM Lizenz ORDER BY rowid LIMIT 1")) && q.next()
+        && !q.value(0).isNull())
+        index = std::clamp(q.value(0).toInt(), 0, int(skinNames().size()) - 1);
+    if (ApplySkin(index, this).ok() || !schema::tableExists(m_dm->db(), QStringLiteral("Lizenz")))
+        m_appliedSkin = index;
+}
+
+void TStart::formCreate(const QDate &today, const Status &created)
 {
     AppState &st = app();
-    st.startFlag = true;
-    st.folders = Folders::fromProgramFolder(Folders::locateProgramFolder());
-
-    m_dm = std::make_unique<TDM>(st.folders);
-    if (!step(m_dm->create()))
+    if (!step(created))
         return;
     st.currentYear = today.year();
     showConnectionLamp(m_led, m_lblVerbindung, false);
@@ -853,7 +872,16 @@ void TStart::cmbSkinClick(int index)
 {
     if (index < 0 || !m_dm || !m_dm->mainOpen())
         return;
-    step(ApplySkin(index, this));
+    if (index == m_appliedSkin) {
+        // The look is in place already; only the choice is stored.
+        QSqlQuery q(m_dm->db());
+        q.prepare(QStringLiteral("UPDATE Lizenz SET Skin = ?"));
+        q.addBindValue(index);
+        q.exec();
+        return;
+    }
+    if (step(ApplySkin(index, this)))
+        m_appliedSkin = index;
 }
 
 void TStart::printBlankReport(const QString &templateName)

@@ -85,7 +85,8 @@ private:
     QWidget *buildDepartmentPage();
     QWidget *buildPitchPage();
     QWidget *buildHeadingPage(const QString &objectName, const QString &heading);
-    void formCreate(const QDate &today);
+    void formCreate(const QDate &today, const Status &created);
+    void applyStoredSkin();
     bool step(const Status &status);
     void fillClubList();
     void selectClubInList();
@@ -120,6 +121,7 @@ private:
     bool m_startupFailed = false;
     bool m_halle = true;
     bool m_closed = false;
+    int m_appliedSkin = -1;
 };
 
 } // namespace vm
