@@ -114,13 +114,15 @@ QList<QPair<QDate, QString>> HolidayCandidates(int year, int region)
     const QDate oct1(year, 10, 1);
     add(oct1.addDays((7 - oct1.dayOfWeek()) % 7), "Erntedankfest");
     add(QDate(year, 12, 31), "Silvester");
-    // V: the last Sunday before Christmas Day. The fourth Advent is that Sunday,
-    // also when Christmas Day itself is a Sunday.
+    // The Advent Sundays count back from the Sunday on or before Christmas Day
+    // (Christmas Day itself when it is a Sunday, where "1. Weihnachtstag" wins later).
+    const QDate s4 = sundayOnOrBefore(c);
+    add(s4.addDays(-21), "1. Advent");
+    add(s4.addDays(-14), "2. Advent");
+    add(s4.addDays(-7), "3. Advent");
+    add(s4, "4. Advent");
+    // V: the last Sunday before Christmas Day.
     const QDate v = sundayOnOrBefore(c.addDays(-1));
-    add(v.addDays(-21), "1. Advent");
-    add(v.addDays(-14), "2. Advent");
-    add(v.addDays(-7), "3. Advent");
-    add(v, "4. Advent");
     add(c.addDays(-1), "Heiligabend");
     add(QDate(year, 1, 1), "Neujahr");
     add(QDate(year, 5, 1), "Maifeiertag");

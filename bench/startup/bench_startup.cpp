@@ -73,6 +73,10 @@ double runOnce(const QString &self, const char *mode, const QString &home)
     env.insert("VELMORA_HOME", home);
     if (!env.contains("QT_QPA_PLATFORM"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
+    // The settings fetch meets a refused port instead of the real web servers.
+    for (const char *name : {"VELMORA_MAKER_WWW", "VELMORA_VERBAND_WWW"})
+        if (!env.contains(QLatin1String(name)))
+            env.insert(QLatin1String(name), QStringLiteral("127.0.0.1:9"));
     p.setProcessEnvironment(env);
     QElapsedTimer t;
     t.start();

@@ -124,12 +124,15 @@ TEST(Global, HolidayNamesOfAYearAndTheEdgeCases)
         // Mother's Day on Whit Sunday moves a week back.
         {d(2008, 5, 11), 1, "Pfingstsonntag"},
         {d(2008, 5, 4), 1, "Muttertag"},
-        // Christmas Day on a Sunday (2011): Advent counts back from 18 December.
+        // Christmas Day on a Sunday (2011): the Advent Sundays count back from it,
+        // so no "4. Advent" is shown; the remembrance Sundays count from 18 December.
         {d(2011, 12, 25), 1, "1. Weihnachtstag"},
-        {d(2011, 12, 18), 1, "4. Advent"},
-        {d(2011, 12, 11), 1, "3. Advent"},
-        {d(2011, 11, 27), 1, "1. Advent"},
+        {d(2011, 12, 18), 1, "3. Advent"},
+        {d(2011, 12, 11), 1, "2. Advent"},
+        {d(2011, 12, 4), 1, "1. Advent"},
+        {d(2011, 11, 27), 1, ""},
         {d(2011, 11, 20), 1, "Totensonntag"},
+        {d(2011, 11, 13), 1, "Volkstrauertag"},
         // Christmas Eve on a Sunday (2017): the eve's name wins over the fourth Advent.
         {d(2017, 12, 24), 1, "Heiligabend"},
         {d(2017, 12, 3), 1, "1. Advent"},
