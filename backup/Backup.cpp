@@ -29,8 +29,6 @@ namespace vm::backup {
 
 namespace {
 
-// Used when neither the environment nor the installation names another address.
-
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -54,6 +52,9 @@ public:
         m_open = db.open();
         if (!m_open)
             m_error = db.lastError().text();
+        else
+            registerGermanCollation(db); // the name indexes are ordered by it
+
     }
     ~FileDb()
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/TDM.h"
 // Small register databases for the backup tests: real SQLite files with a
 // club record (Lizenz) and a player table of a chosen size.
 #include <QSqlDatabase>
@@ -20,7 +21,7 @@ inline bool withDatabase(const QString &file, const std::function<bool(QSqlDatab
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
-        ok = db.open() && work(db);
+        ok = db.open() && registerGermanCollation(db) && work(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -43,7 +44,7 @@ inline bool makeRegister(const QString &file, int players, const QString &club =
                                        "Datensicherung TEXT)"))
             && exec(db, QStringLiteral("CREATE TABLE Spieler (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
                                        "Name VARCHAR(30), Vorname VARCHAR(30), GebDatum DATE, Notiz TEXT)"))
-            && exec(db, QStringLiteral("CREATE INDEX IdxName ON Spieler (Name, Vorname)"))
+            && exec(db, QStringLiteral("CREATE INDEX IdxName ON Spieler (Name COLLATE GERMAN, Vorname COLLATE GERMAN)"))
             && exec(db, QStringLiteral("BEGIN"));
         QSqlQuery c(db);
         c.prepare(QStringLiteral("INSERT INTO Lizenz (VereinNr, Verein) VALUES ('4711', ?)"));
