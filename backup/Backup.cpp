@@ -3,6 +3,7 @@
 #include "core/Global.h"
 
 #include "core/TDM.h"
+#include "platform/FileReplace.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QVariant>
@@ -32,11 +32,6 @@ namespace {
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 // A private connection on one database file, removed again on destruction.
 class FileDb {
@@ -322,7 +317,7 @@ Status rebuild(const QString &dbFile)
     }
     if (!isHealthyDatabase(newFile))
         return fail(unrepairable);
-    if (!renameOver(newFile, dbFile))
+    if (!replaceFile(newFile, dbFile))
         return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden: %2").arg(shown(dbFile), errnoText()));
     return Status::success();
 }
@@ -462,7 +457,7 @@ Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, 
         afterWrite(pending);
     if (Status s = verifyBackup(pending, dbFile, archive); !s)
         return fail(s.error());
-    if (!renameOver(pending, archive))
+    if (!replaceFile(pending, archive))
         return fail(QStringLiteral("Die Sicherungsdatei \"%1\" kann nicht geschrieben werden: %2").arg(shown(archive), errnoText()));
     return archive;
 }
@@ -521,14 +516,14 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     const bool hadDatabase = QFileInfo::exists(dbFile);
     if (hadDatabase) {
         QFile::remove(previous);
-        if (!renameOver(dbFile, previous))
+        if (!replaceFile(dbFile, previous))
             return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht in \"%2\" umbenannt werden: %3")
                                        .arg(shown(dbFile), previousName(), errnoText()));
     }
-    if (!renameOver(unpacked.value().database, dbFile)) {
+    if (!replaceFile(unpacked.value().database, dbFile)) {
         const QString why = errnoText();
         if (hadDatabase)
-            renameOver(previous, dbFile);
+            replaceFile(previous, dbFile);
         return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden: %2").arg(shown(dbFile), why));
     }
     return Status::success();

@@ -189,9 +189,10 @@ QDateTime FileDate(const QString &file)
     return t.isValid() ? t : QDateTime::currentDateTime();
 }
 
-bool MatchesMask(const QString &fileName, const QString &mask)
+namespace {
+// Windows-style masks: "*.*" is every file and "name.*" also matches "name".
+QRegularExpression maskExpression(const QString &mask)
 {
-    // As on the original platform: "*.*" is every file and "name.*" also matches "name".
     QString m = mask;
     bool extensionOptional = false;
     if (m.endsWith(QLatin1String(".*"))) {
@@ -209,10 +210,15 @@ bool MatchesMask(const QString &fileName, const QString &mask)
     }
     if (extensionOptional)
         rx += QLatin1String("(\\..*)?");
-    const QRegularExpression re(QRegularExpression::anchoredPattern(rx),
-                                QRegularExpression::CaseInsensitiveOption
-                                    | QRegularExpression::DotMatchesEverythingOption);
-    return re.match(fileName).hasMatch();
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption
+                                  | QRegularExpression::DotMatchesEverythingOption);
+}
+} // namespace
+
+bool MatchesMask(const QString &fileName, const QString &mask)
+{
+    return maskExpression(mask).match(fileName).hasMatch();
 }
 
 void DeleteFiles(const QString &folder, const QString &mask)
@@ -221,8 +227,9 @@ void DeleteFiles(const QString &folder, const QString &mask)
         return;
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QRegularExpression re = maskExpression(mask);
     for (const QString &name : names)
-        if (MatchesMask(name, mask))
+        if (re.match(name).hasMatch())
             QFile::remove(dir.filePath(name)); // failures are ignored
 }
 
@@ -306,10 +313,18 @@ DateText ReadDateText(const QString &text)
     return r;
 }
 
-QString supportMailAddress()
+QString settingOr(const char *variable, const char *fallback)
 {
-    const QString fromEnv = qEnvironmentVariable("VELMORA_SUPPORT_MAIL").trimmed();
-    return fromEnv.isEmpty() ? QStringLiteral("support@velmora-software.de") : fromEnv;
+    const QString v = qEnvironmentVariable(variable).trimmed();
+    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
+}
+
+QString supportMailAddress() { return settingOr("VELMORA_SUPPORT_MAIL", "support@velmora-software.de"); }
+
+Status StoreSkin(int index)
+{
+    // No write when the value is stored already (every start applies the stored skin).
+    return SharedQuery().exec(QStringLiteral("UPDATE Lizenz SET Skin = ? WHERE Skin IS NOT ?"), {index, index});
 }
 
 } // namespace vm

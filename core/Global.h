@@ -3,6 +3,7 @@
 // version and date of program files, deleting by mask, referee names,
 // file-name cleaning and mail through the desktop's mail program.
 #include "core/AppState.h"
+#include "platform/Result.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,6 +53,11 @@ int SendMail(const QString &subject, const QString &body, const QString &attachm
 
 // The 13 skins in the order of their stored index.
 const QStringList &skinNames();
+
+// A setting: the environment variable when set, else the built-in value.
+QString settingOr(const char *variable, const char *fallback);
+// Stores the chosen skin index in the club record.
+Status StoreSkin(int index);
 
 // The maker's support address (a setting: VELMORA_SUPPORT_MAIL overrides the built-in value).
 QString supportMailAddress();

@@ -45,13 +45,12 @@ Status execAll(QSqlDatabase db, const QStringList &statements)
     return Status::success();
 }
 
-Status addColumnIfMissing(QSqlDatabase db, const QString &table, const QString &column, const QString &type,
-                          QStringList &out)
+// Queues an ALTER for a field that an existing table lacks.
+void addColumnIfMissing(QSqlDatabase db, const QString &table, const QString &column, const QString &type,
+                        QStringList &out)
 {
-    if (!tableExists(db, table) || columnExists(db, table, column))
-        return Status::success();
-    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
-    return Status::success();
+    if (tableExists(db, table) && !columnExists(db, table, column))
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(table, column, type);
 }
 
 } // namespace

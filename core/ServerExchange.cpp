@@ -42,12 +42,6 @@ private:
     bool m_acquired;
 };
 
-QString setting(const char *variable, const char *fallback)
-{
-    const QString v = qEnvironmentVariable(variable).trimmed();
-    return v.isEmpty() ? QString::fromLatin1(fallback) : v;
-}
-
 void waitResponsive(int ms)
 {
     if (!QCoreApplication::instance()) {
@@ -107,9 +101,9 @@ Result<ServerSettings> fetchSettings(const QString &address, const Folders &fold
 
 } // namespace
 
-QString makerWebHost() { return setting("VELMORA_MAKER_WWW", "www.velmora-software.de"); }
-QString verbandWebHost() { return setting("VELMORA_VERBAND_WWW", "www.ruvel-korbball.de"); }
-QString inxKey() { return setting("VELMORA_INX_KEY", "K0rbB1"); }
+QString makerWebHost() { return settingOr("VELMORA_MAKER_WWW", "www.velmora-software.de"); }
+QString verbandWebHost() { return settingOr("VELMORA_VERBAND_WWW", "www.ruvel-korbball.de"); }
+QString inxKey() { return settingOr("VELMORA_INX_KEY", "K0rbB1"); }
 
 ServerSettings &serverSettings()
 {

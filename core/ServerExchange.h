@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace vm {
 
@@ -108,6 +109,8 @@ bool ServerConnect();
 // True only when the remote file has a size above 0 and arrived whole; the
 // local file is replaced only then, otherwise it stays as it was.
 bool ServerDownload(const QString &remote, const QString &local);
+// A download in ServerDownload's shape; callers take one so that tests can pass their own.
+using DownloadFn = std::function<bool(const QString &remote, const QString &local)>;
 // Stores the local file on the server (replacing a remote file of that name);
 // true when the put succeeded.
 bool ServerUpload(const QString &local, const QString &remote);

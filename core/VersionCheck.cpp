@@ -1,6 +1,8 @@
 #include "core/VersionCheck.h"
 
+#include "core/Global.h"
 #include "core/Win1252.h"
+#include "platform/FileReplace.h"
 #include "platform/VersionNote.h"
 
 #include <QFile>
@@ -61,6 +63,13 @@ bool updaterNeedsRenewal(const QString &updaterVersion)
     return isVersionText(updaterVersion) && compareVersions(updaterVersion, QStringLiteral("2")) < 0;
 }
 
+QString updaterPath(const Folders &folders) { return folders.program + QString::fromLatin1(kUpdaterProgram); }
+
+bool installedUpdaterNeedsRenewal(const Folders &folders)
+{
+    return updaterNeedsRenewal(FileVersion(updaterPath(folders)));
+}
+
 QByteArray updatePublicKey()
 {
     const QByteArray key = QByteArray::fromHex(QByteArrayLiteral(VELMORA_UPDATE_PUBKEY));
@@ -83,7 +92,7 @@ bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, co
 
 RenewResult renewUpdater(const DownloadFn &download, const Folders &folders, const QByteArray &publicKey)
 {
-    const QString target = folders.program + QString::fromLatin1(kUpdaterProgram);
+    const QString target = updaterPath(folders);
     // Fetched beside the target under another name; the installed updater is
     // replaced in one step only when the new one is complete and signed.
     const QString part = target + QStringLiteral(".download");
@@ -114,7 +123,7 @@ RenewResult renewUpdater(const DownloadFn &download, const Folders &folders, con
 
     QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                     | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+    if (!replaceFile(part, target))
         return fail(QStringLiteral("Das Update-Programm \"%1\" kann nicht ersetzt werden.").arg(target));
     QFile::remove(sigFile);
     return {};

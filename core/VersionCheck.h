@@ -3,6 +3,7 @@
 // association's file server, the renewal of an outdated updater, and the
 // check of a downloaded updater against the maker's signature.
 #include "core/AppState.h"
+#include "core/ServerExchange.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
@@ -11,10 +12,6 @@
 #include <optional>
 
 namespace vm {
-
-// Fetches a remote name (relative to the server's base folder) into a local
-// file; true when the remote file exists with a size above 0 (ServerDownload).
-using DownloadFn = std::function<bool(const QString &remote, const QString &local)>;
 
 inline const char kUpdaterProgram[] = "VMXUpdate";
 
@@ -37,6 +34,9 @@ std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download
 // The installed updater needs renewal: its version is below 2 (number by
 // number). A file without a version is not renewed.
 bool updaterNeedsRenewal(const QString &updaterVersion);
+// The installed updater beside the program, and whether its version asks for a renewal.
+QString updaterPath(const Folders &folders);
+bool installedUpdaterNeedsRenewal(const Folders &folders);
 
 // The maker's public key from the build setting (32 bytes; empty when none).
 QByteArray updatePublicKey();

@@ -227,10 +227,8 @@ QString districtName(QSqlDatabase db, const QString &number)
     return lookup(db, QStringLiteral("SELECT Name FROM Kreise WHERE Nummer = ? COLLATE NOCASE"), number);
 }
 
-void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
+void fillContact(ClubIdentity &c, const ClubPage &p)
 {
-    c.number = p.vereinNr.trimmed();
-    c.name = p.verein.trimmed();
     c.contact = (p.vorname + QLatin1Char(' ') + p.name).trimmed();
     c.street = p.strasse.trimmed();
     c.postcodeTown = (p.plz + QLatin1Char(' ') + p.ort).trimmed();
@@ -238,6 +236,13 @@ void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBack
     c.fax = p.fax.trimmed();
     c.mail = p.eMail.trimmed();
     c.district = p.kreis.trimmed();
+}
+
+void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
+{
+    c.number = p.vereinNr.trimmed();
+    c.name = p.verein.trimmed();
+    fillContact(c, p);
     c.region = p.bezirk.trimmed();
     c.sportNumber = p.sportartNr;
     c.sportName = p.sportart;

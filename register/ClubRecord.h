@@ -57,6 +57,9 @@ Result<QVector<ClubListEntry>> clubList(QSqlDatabase db);
 QString regionName(QSqlDatabase db, const QString &number);
 QString districtName(QSqlDatabase db, const QString &number);
 
+// The contact part of the club identity (chair, street, postcode and town,
+// telephone, fax, mail, district) from the club page, trimmed.
+void fillContact(ClubIdentity &identity, const ClubPage &page);
 // Fills the club identity in memory from the club page values (trimmed as the program expects).
 void fillIdentity(ClubIdentity &identity, const ClubPage &page, const QString &defaultBackupFolder);
 

@@ -3,6 +3,7 @@
 // files of a folder), the import of one plan with replacement of a stored plan
 // of the same report code and season, and the archive move.
 #include "core/AppState.h"
+#include "core/ServerExchange.h"
 #include "platform/Result.h"
 #include "season/PlanFile.h"
 
@@ -37,9 +38,6 @@ struct PlanListing {
 // Every ".VXSP" file of the folder (extension case-insensitive), sorted by
 // name, then "Ort", then season (newest first). ageClassNames: AgeClassNames.
 PlanListing ListPlanFiles(const QString &folder, const QStringList &ageClassNames);
-
-// Copies remote (relative to the server's base folder) to local; true on success.
-using DownloadFn = std::function<bool(const QString &remote, const QString &local)>;
 
 inline constexpr const char *kServerPlanFolder = "Spielplan/VELMORA/";
 inline constexpr const char *kServerPlanList = "PLANM.CSV";

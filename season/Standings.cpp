@@ -408,10 +408,11 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
 
     // A later start continues from the stored table of the matchday before,
     // when that table holds exactly the plan's teams.
+    const QString cols = tableColumns().join(QLatin1Char(','));
     std::vector<StandingsRow> previous;
     if (start > 1 && start <= last) {
         q.prepare(QStringLiteral("SELECT %1 FROM Tabellen WHERE PlanID = ? AND Spieltag = ? ORDER BY LfdNr")
-                      .arg(tableColumns().join(QLatin1Char(','))));
+                      .arg(cols));
         q.addBindValue(planId);
         q.addBindValue(start - 1);
         if (!q.exec())
@@ -428,7 +429,6 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     }
     calc.start(start > 1 ? previous : std::vector<StandingsRow>{});
 
-    const QString cols = tableColumns().join(QLatin1Char(','));
     QSqlQuery write(db);
     if (!fits) {
         if (Status s = execBound(db, QStringLiteral("DELETE FROM Tabellen WHERE PlanID = ?"), {planId}); !s)
@@ -460,6 +460,14 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
         return Status::success();
     };
 
+    // Rows of matchdays not computed now: team order, no counts.
+    std::vector<StandingsRow> fresh;
+    for (int j = 0; j < T; ++j) {
+        StandingsRow r;
+        r.verein = numbers[size_t(j)];
+        r.platz = j + 1;
+        fresh.push_back(r);
+    }
     for (int k = 1; k <= M; ++k) {
         if (k >= start && k <= last) {
             if (Status s = writeRows(k, calc.addMatchday(byDay[k])); !s)
@@ -467,14 +475,6 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
             if (afterMatchday)
                 afterMatchday(k);
         } else if (!fits) {
-            // Fresh rows of matchdays not computed now: team order, no counts.
-            std::vector<StandingsRow> fresh;
-            for (int j = 0; j < T; ++j) {
-                StandingsRow r;
-                r.verein = numbers[size_t(j)];
-                r.platz = j + 1;
-                fresh.push_back(r);
-            }
             if (Status s = writeRows(k, fresh); !s)
                 return s;
         }

@@ -1,4 +1,6 @@
 #include "backup/ui/TSicherStart.h"
+
+#include "platform/ui/BusyCursor.h"
 #include "ui_TSicherStart.h"
 
 #include "backup/Backup.h"
@@ -22,22 +24,6 @@ const QString kCaptionCompact = QStringLiteral("Datenbank komprimieren");
 const QString kCaptionRepair = QStringLiteral("Datenbank reparieren");
 const QString kCaptionBackup = QStringLiteral("Daten sichern");
 const QString kCaptionRestore = QStringLiteral("Daten wiederherstellen");
-
-// Busy cursor for the lifetime of the guard; released before any message box.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    void release()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
@@ -78,7 +64,6 @@ TSicherStart::TSicherStart(TDM &dm, QWidget *parent, const QDate &today)
     ui->btnMail->setEnabled(false);
     updateRestoreButton();
 
-    m_vor = m_nach = 0;
     ui->lp1->setValue(0);
 
     m_dm.closeMain();
@@ -194,7 +179,6 @@ void TSicherStart::btnOrdnerWaehlenClick()
 void TSicherStart::btnSicherungClick()
 {
     BusyCursor busy;
-    showTarget(ui->lblSicherordner->text());
     ui->lp1->setValue(0);
     m_dm.closeMain();
     const QString dbFile = m_dm.mainFile();

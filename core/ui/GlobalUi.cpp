@@ -239,7 +239,7 @@ Status ApplySkin(int index, QWidget *mainWindow)
         mainWindow->setStyleSheet(fill(QString::fromLatin1(kMainSheet), s));
     app().calendarStyle = index;
 
-    return SharedQuery().exec(QStringLiteral("UPDATE Lizenz SET Skin = ?"), {index});
+    return StoreSkin(index);
 }
 
 } // namespace vm

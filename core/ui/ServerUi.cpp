@@ -1,6 +1,7 @@
 #include "core/ui/ServerUi.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -111,9 +112,9 @@ void ServerControls::btnWWWspeichernClick()
 {
     if (!m_edWWW)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     const Status s = storeWebAddress(m_edWWW->text(), app().folders);
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!s) {
         if (m_edWWW)
             m_edWWW->setText(m_altname);
@@ -127,9 +128,9 @@ void ServerControls::Laden()
 {
     if (!m_edWWW)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     const LadenResult r = vm::Laden(m_edWWW->text(), app().folders);
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!r.status) {
         Messages::error(QStringLiteral("Fehler"), r.status.error());
         return;

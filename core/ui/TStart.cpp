@@ -15,9 +15,9 @@
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
 #include "platform/report/ui/TfrmPreview.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/QtMessages.h"
 #include "platform/Messages.h"
-#include "platform/VersionNote.h"
 #include "register/ClubRecord.h"
 
 #include <QApplication>
@@ -27,7 +27,6 @@
 #include <QCalendarWidget>
 #include <QCursor>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -120,7 +119,7 @@ TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("TStart"));
     setMinimumSize(800, 579);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor busy;
     // The data module comes first; with it the stored skin is known before any
     // control exists, so the controls are created in their final look at once.
     AppState &st = app();
@@ -132,7 +131,7 @@ TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
         applyStoredSkin();
     buildUi();
     formCreate(today, created);
-    QApplication::restoreOverrideCursor();
+    busy.release();
     qApp->installEventFilter(this);
 }
 
@@ -199,7 +198,6 @@ QWidget *TStart::buildToolbar()
         l->setContentsMargins(4, 2, 4, 2);
         l->setSpacing(2);
         h->addWidget(g);
-        m_groups << g;
         return l;
     };
 
@@ -505,13 +503,14 @@ bool TStart::step(const Status &status)
 
 void TStart::applyStoredSkin()
 {
+    const bool hasClubRecord = schema::tableExists(m_dm->db(), QStringLiteral("Lizenz"));
     QSqlQuery q(m_dm->db());
     int index = 4;
-    if (schema::tableExists(m_dm->db(), QStringLiteral("Lizenz"))
-        && q.exec(QStringLiteral("SELECT Skin FROM Lizenz ORDER BY rowid LIMIT 1")) && q.next()
+    if (hasClubRecord && q.exec(QStringLiteral("SELECT Skin FROM Lizenz ORDER BY rowid LIMIT 1")) && q.next()
         && !q.value(0).isNull())
         index = std::clamp(q.value(0).toInt(), 0, int(skinNames().size()) - 1);
-    if (ApplySkin(index, this).ok() || !schema::tableExists(m_dm->db(), QStringLiteral("Lizenz")))
+    // Without a club record the look is in place but cannot be stored yet.
+    if (ApplySkin(index, this).ok() || !hasClubRecord)
         m_appliedSkin = index;
 }
 
@@ -749,13 +748,7 @@ void TStart::btnAenderungenSpeichernClick()
     c.number = findChild<QLineEdit *>(QStringLiteral("edVereinsnummer"))->text().trimmed();
     if (m_clubList->currentIndex() >= 0)
         c.name = m_clubList->currentText();
-    c.contact = (p.vorname + QLatin1Char(' ') + p.name).trimmed();
-    c.street = p.strasse;
-    c.postcodeTown = (p.plz + QLatin1Char(' ') + p.ort).trimmed();
-    c.phone = p.telefonP.trimmed();
-    c.fax = p.fax.trimmed();
-    c.mail = p.eMail.trimmed();
-    c.district = p.kreis.trimmed();
+    club::fillContact(c, p);
     step(club::stampPlayers(m_dm->db(), c.number));
 }
 
@@ -874,10 +867,7 @@ void TStart::cmbSkinClick(int index)
         return;
     if (index == m_appliedSkin) {
         // The look is in place already; only the choice is stored.
-        QSqlQuery q(m_dm->db());
-        q.prepare(QStringLiteral("UPDATE Lizenz SET Skin = ?"));
-        q.addBindValue(index);
-        q.exec();
+        StoreSkin(index);
         return;
     }
     if (step(ApplySkin(index, this)))
@@ -913,13 +903,6 @@ void TStart::firstActivation()
         MarkHolidays(picker);
     renewOutdatedUpdater(m_pop, app().folders, &ServerDownload);
     app().startFlag = false;
-}
-
-void TStart::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_pages)
-        m_pages->update();
 }
 
 bool TStart::eventFilter(QObject *watched, QEvent *event)

@@ -75,7 +75,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -115,7 +114,6 @@ private:
     QCheckBox *m_kamo = nullptr;
     QLabel *m_chooseClub = nullptr;
     QLabel *m_chooseSport = nullptr;
-    QList<QWidget *> m_groups;
 
     bool m_endRequested = false;
     bool m_startupFailed = false;

@@ -39,7 +39,7 @@ UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
 
 bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase)
 {
-    const QString updater = folders.program + QString::fromLatin1(kUpdaterProgram);
+    const QString updater = updaterPath(folders);
     if (!QFile::exists(updater)) {
         Messages::error(kCaptionInstall,
                         QStringLiteral("Das Programm \"VMXUpdate\" wurde nicht gefunden.\n"
@@ -85,7 +85,7 @@ bool runVersionCheck(const Folders &folders, const DownloadFn &download, const Q
 void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn &download,
                           const QByteArray &publicKey, int waitMs)
 {
-    if (!updaterNeedsRenewal(FileVersion(folders.program + QString::fromLatin1(kUpdaterProgram))))
+    if (!installedUpdaterNeedsRenewal(folders))
         return;
     if (pop) {
         if (QWidget *host = pop->parentWidget())

@@ -3,6 +3,8 @@
 
 #include "platform/cab/Cab.h"
 
+#include "platform/FileReplace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -330,12 +332,6 @@ gboolean setExtractName(GCabFile *file, gpointer)
         return FALSE;
     gcab_file_set_extract_name(file, name.toUtf8().constData());
     return TRUE;
-}
-
-// Moves `from` over `to`, replacing a file there.
-bool replaceFile(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 } // namespace
