@@ -54,7 +54,7 @@ struct AppState {
     int currentYear = 0;
     QString currentSeason;
     ClubIdentity club;
-    QStringList ageClassNames;   // Altersklassen ordered by LfdNr
+    QStringList ageClassNames;   // Altersklassen ordered by LfdNr; read through ageClassName()
     int holidayRegion = 1;
     int calendarStyle = 0;
     QString currentSheetFile;
@@ -62,6 +62,13 @@ struct AppState {
 };
 
 AppState &app();
+
+// AgeClassNames counts from 1: Altersstufe 1 is the first entry (LfdNr 1,
+// "Frauen 30"). Empty for 0 and for numbers past the list.
+inline QString ageClassName(const QStringList &names, int altersstufe)
+{
+    return altersstufe >= 1 ? names.value(altersstufe - 1) : QString();
+}
 
 // "2011/2012" in months 10..12, "2010/2011" in months 1..3, "2011" in months 4..9.
 QString seasonForDate(int year, int month);

@@ -264,7 +264,7 @@ bool IsDigitsOnly(const QString &text)
     return true;
 }
 
-int SendMail(const QString &subject, const QString &body, const QString &attachment,
+Status SendMail(const QString &subject, const QString &body, const QString &attachment,
              const QString &toAddress, const QString &toName,
              const QString &fromAddress, const QString &fromName)
 {
@@ -282,9 +282,8 @@ int SendMail(const QString &subject, const QString &body, const QString &attachm
     }
     const int result = Messages::sendMail(mail);
     if (result != 0)
-        Messages::box(Icon::Error, QStringLiteral("Mail"),
-                      QStringLiteral("Fehler beim Senden der Mail (%1).").arg(result), Ok, Ok);
-    return result;
+        return Status::failure(QStringLiteral("Fehler beim Senden der Mail (%1).").arg(result));
+    return Status::success();
 }
 
 const QStringList &skinNames()

@@ -46,8 +46,11 @@ QString CleanFileName(const QString &text);
 // True when every character is 0..9 (also for an empty text).
 bool IsDigitsOnly(const QString &text);
 
-// Hands the mail to the desktop's mail program; 0 = success, otherwise an error box.
-int SendMail(const QString &subject, const QString &body, const QString &attachment,
+// Hands the mail to the desktop's mail program. A failure carries
+// "Fehler beim Senden der Mail (<code>)."; the window shows it as an error
+// under kMailCaption.
+inline const char kMailCaption[] = "Mail";
+Status SendMail(const QString &subject, const QString &body, const QString &attachment,
              const QString &toAddress, const QString &toName,
              const QString &fromAddress, const QString &fromName);
 

@@ -1,7 +1,5 @@
 #include "core/RegisterRules.h"
 
-#include "platform/Messages.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -38,7 +36,7 @@ void beforePostReferee(QSqlRecord &referee, const ClubIdentity &club)
     referee.setValue(QStringLiteral("SRVerein"), club.name);
 }
 
-bool confirmDelete(RegisterKind kind)
+Question deleteQuestion(RegisterKind kind)
 {
     QString caption;
     switch (kind) {
@@ -46,13 +44,11 @@ bool confirmDelete(RegisterKind kind)
     case RegisterKind::Address: caption = QStringLiteral("Adresse löschen"); break;
     case RegisterKind::Referee: caption = QStringLiteral("Schiedsrichter löschen"); break;
     }
-    return Messages::ask(caption, QStringLiteral("Soll der Datensatz gelöscht werden ?"), Yes | No, No) == Yes;
+    return {caption, QStringLiteral("Soll der Datensatz gelöscht werden ?")};
 }
 
-Result<bool> deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
+Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
 {
-    if (!confirmDelete(kind))
-        return false;
     QString table;
     switch (kind) {
     case RegisterKind::Player: table = QStringLiteral("Spieler"); break;
@@ -63,8 +59,8 @@ Result<bool> deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
     q.addBindValue(rowId);
     if (!q.exec())
-        return Result<bool>::failure(q.lastError().text());
-    return true;
+        return Status::failure(q.lastError().text());
+    return Status::success();
 }
 
 } // namespace vm::rules

@@ -2,6 +2,7 @@
 // Rules that run when players, addresses and referees are posted or deleted.
 // The register pages only call these.
 #include "core/AppState.h"
+#include "platform/Question.h"
 #include "platform/Result.h"
 
 #include <QDate>
@@ -20,12 +21,11 @@ void beforePostPlayer(QSqlRecord &player, bool activeChosen, const QDate &today)
 // Before a referee is posted: the club's number and name.
 void beforePostReferee(QSqlRecord &referee, const ClubIdentity &club);
 
-// Asks "Soll der Datensatz gelöscht werden ?" (No preselected); true when the user said Yes.
-bool confirmDelete(RegisterKind kind);
+// The page asks "Soll der Datensatz gelöscht werden ?" (No preselected) before deleteRecord.
+Question deleteQuestion(RegisterKind kind);
 
-// Asks, then deletes one row of Spieler, Adressen or Schiri by its rowid.
-// Returns false when the user declined; a database error is returned as failure.
-Result<bool> deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId);
+// Deletes one row of Spieler, Adressen or Schiri by its rowid.
+Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId);
 
 } // namespace vm::rules
 

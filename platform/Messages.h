@@ -3,6 +3,8 @@
 // program: message boxes, questions, file and folder choosers, report
 // previews, mail and "open". The program installs the Qt dialogs
 // (platform/ui/QtMessages); tests install a double that answers from a script.
+#include "platform/Question.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,20 +12,6 @@
 namespace vm {
 
 namespace report { class Report; }
-
-enum class Icon { None, Information, Warning, Error, Question };
-
-enum Button : int {
-    NoButton = 0,
-    Ok = 0x1,
-    Cancel = 0x2,
-    Yes = 0x4,
-    No = 0x8,
-    Abort = 0x10,
-    Retry = 0x20,
-    Ignore = 0x40,
-};
-using Buttons = int;
 
 struct MailMessage {
     QString subject;
@@ -66,6 +54,8 @@ public:
     static Button ask(const QString &caption, const QString &text,
                       Buttons buttons = Yes | No, Button defaultButton = Yes,
                       Icon icon = Icon::Question);
+    static Button ask(const Question &q) { return ask(q.caption, q.text, q.buttons, q.defaultButton, q.icon); }
+    static void show(const Notice &n) { box(n.icon, n.caption, n.text); }
     static bool confirm(const QString &caption, const QString &text, Button defaultButton = Yes)
     {
         return ask(caption, text, Yes | No, defaultButton) == Yes;

@@ -1,6 +1,5 @@
 #include "season/PlanImport.h"
 
-#include "platform/Messages.h"
 #include "season/PlanTables.h"
 
 #include <QDir>
@@ -14,8 +13,6 @@
 namespace vm::season {
 
 namespace {
-
-const QString kImportCaption = QStringLiteral("Spielplan importieren");
 
 Status dbFailure(const QSqlQuery &q)
 {
@@ -122,7 +119,7 @@ PlanListing ListPlanFiles(const QString &folder, const QStringList &ageClassName
         e.season = f.value(6);
         bool ok = false;
         const int age = f.value(15).trimmed().toInt(&ok);
-        e.ageClass = ok ? ageClassNames.value(age) : QString();
+        e.ageClass = ok ? ageClassName(ageClassNames, age) : QString();
         e.kennung = f.value(25);
         e.meldeKennung = f.value(26);
         e.vereine = f.value(3);
@@ -263,20 +260,23 @@ QString nextArchiveName(const QString &archiveFolder)
     }
 }
 
-Result<ImportOutcome> importPlan(QSqlDatabase db, const PlanListEntry &entry, PlanSource source,
-                                 const Folders &folders, const DownloadFn &download)
+Result<PlanImportResult> importPlan(QSqlDatabase db, const PlanListEntry &entry, PlanSource source,
+                                    const Folders &folders, const DownloadFn &download, bool replaceExisting)
 {
-    using R = Result<ImportOutcome>;
+    using R = Result<PlanImportResult>;
+    PlanImportResult out;
     const QList<int> stored = storedPlanIds(db, entry.season, entry.meldeKennung);
-    if (!stored.isEmpty()) {
-        const QString text =
+    if (!stored.isEmpty() && !replaceExisting) {
+        out.outcome = ImportOutcome::NeedsConfirmation;
+        out.question.caption = QStringLiteral("Spielplan bereits vorhanden");
+        out.question.text =
             QStringLiteral("Ein Spielplan mit der Kennung %1 ist in der Spielzeit %2 bereits gespeichert !\n\n"
                            "Soll der Spielplan importiert werden ?\n\n"
                            "Klicken Sie auf JA um den vorhandenen Spielplan zu ersetzen.\n"
                            "Klicken Sie auf NEIN um den Vorgang abzubrechen.")
                 .arg(entry.meldeKennung, entry.season);
-        if (Messages::ask(QStringLiteral("Spielplan bereits vorhanden"), text, Yes | No, No, Icon::Error) != Yes)
-            return ImportOutcome::Declined;
+        out.question.icon = Icon::Error;
+        return out;
     }
 
     QString path = entry.file;
@@ -293,49 +293,48 @@ Result<ImportOutcome> importPlan(QSqlDatabase db, const PlanListEntry &entry, Pl
     const Result<PlanFileData> data = readPlanFile(path);
     if (!data)
         return R::failure(data.error());
-    if (const Result<int> id = storePlan(db, data.value(), stored); !id)
+    const Result<int> id = storePlan(db, data.value(), stored);
+    if (!id)
         return R::failure(id.error());
+    out.planId = id.value();
+    out.notice.caption = QString::fromUtf8(kImportCaption);
+    out.notice.text = QStringLiteral("Der Spielplan wurde importiert.");
+    if (source != PlanSource::ImportExportFolder)
+        return out;
 
-    if (source != PlanSource::ImportExportFolder) {
-        Messages::info(kImportCaption, QStringLiteral("Der Spielplan wurde importiert."));
-        return ImportOutcome::Imported;
-    }
     QDir().mkpath(folders.archive);
     const QString name = nextArchiveName(folders.archive);
-    const QString target = QDir(folders.archive).filePath(name);
-    if (!QFile::copy(path, target)) {
-        Messages::info(kImportCaption, QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei konnte "
-                                                      "nicht in das Archiv-Verzeichnis verschoben werden."));
-        return ImportOutcome::Imported;
+    if (!QFile::copy(path, QDir(folders.archive).filePath(name))) {
+        out.notice.text += QStringLiteral("\n\nDie Import-Datei konnte nicht in das Archiv-Verzeichnis verschoben werden.");
+        return out;
     }
     QFile::remove(path);
-    Messages::info(kImportCaption,
-                   QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei wurde unter dem Namen\n\n%1"
-                                  "\n\nin das Archiv-Verzeichnis\n\n%2\n\nverschoben.")
-                       .arg(name, folders.archive));
-    return ImportOutcome::Imported;
+    out.archivedAs = name;
+    out.notice.text = QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei wurde unter dem Namen\n\n%1"
+                                     "\n\nin das Archiv-Verzeichnis\n\n%2\n\nverschoben.")
+                          .arg(name, folders.archive);
+    return out;
 }
 
-Status deleteImportFile(const PlanListEntry &entry, PlanSource source, const Folders &folders, bool *deleted)
+Question deleteImportFileQuestion()
 {
-    if (deleted)
-        *deleted = false;
-    if (Messages::ask(QStringLiteral("Importdatei löschen"), QStringLiteral("Soll die markierte Importdatei gelöscht werden ?"),
-                      Yes | No, No) != Yes)
-        return Status::success();
+    return {QStringLiteral("Importdatei löschen"), QStringLiteral("Soll die markierte Importdatei gelöscht werden ?")};
+}
+
+Result<FileDeletion> deleteImportFile(const PlanListEntry &entry, PlanSource source, const Folders &folders)
+{
     QString path = entry.file;
     if (source == PlanSource::Server) {
         if (!isBareFileName(entry.file))
-            return Status::failure(QStringLiteral("Der Dateiname \"%1\" ist ungültig.").arg(entry.file));
+            return Result<FileDeletion>::failure(QStringLiteral("Der Dateiname \"%1\" ist ungültig.").arg(entry.file));
         path = QDir(folders.archive).filePath(entry.file);
         if (!QFileInfo::exists(path))
-            return Status::success();
+            return FileDeletion::NotThere;
     }
     if (!QFile::remove(path))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelöscht werden.").arg(QFileInfo(path).fileName()));
-    if (deleted)
-        *deleted = true;
-    return Status::success();
+        return Result<FileDeletion>::failure(
+            QStringLiteral("Die Datei \"%1\" kann nicht gelöscht werden.").arg(QFileInfo(path).fileName()));
+    return FileDeletion::Deleted;
 }
 
 } // namespace vm::season

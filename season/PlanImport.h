@@ -4,6 +4,7 @@
 // of the same report code and season, and the archive move.
 #include "core/AppState.h"
 #include "core/ServerExchange.h"
+#include "platform/Question.h"
 #include "platform/Result.h"
 #include "season/PlanFile.h"
 
@@ -36,7 +37,8 @@ struct PlanListing {
 };
 
 // Every ".VXSP" file of the folder (extension case-insensitive), sorted by
-// name, then "Ort", then season (newest first). ageClassNames: AgeClassNames.
+// name, then "Ort", then season (newest first). ageClassNames: AgeClassNames,
+// which field 15 ("Altersstufe") counts from 1.
 PlanListing ListPlanFiles(const QString &folder, const QStringList &ageClassNames);
 
 inline constexpr const char *kServerPlanFolder = "Spielplan/VELMORA/";
@@ -63,21 +65,38 @@ QList<int> storedPlanIds(QSqlDatabase db, const QString &season, const QString &
 // returns the new IDNr. On failure nothing is changed.
 Result<int> storePlan(QSqlDatabase db, const PlanFileData &data, const QList<int> &replace = {});
 
-enum class ImportOutcome { Imported, Declined };
+enum class ImportOutcome { Imported, NeedsConfirmation };
 
-// "Spielplan importieren": asks before replacing, reads (or downloads) the
-// file, stores it, moves a file of the import/export folder into the archive
-// folder and reports the result. Failures come back with their message and
-// change nothing.
-Result<ImportOutcome> importPlan(QSqlDatabase db, const PlanListEntry &entry, PlanSource source,
-                                 const Folders &folders, const DownloadFn &download = {});
+struct PlanImportResult {
+    ImportOutcome outcome = ImportOutcome::Imported;
+    // NeedsConfirmation: a plan of this report code and season is stored. The
+    // window asks this (No preselected) and on Yes imports again with
+    // replaceExisting; nothing has been changed yet.
+    Question question;
+    // Imported: what the window reports.
+    Notice notice;
+    int planId = 0;
+    QString archivedAs;   // new name in the archive folder, empty when the file stayed
+};
+
+inline const char kImportCaption[] = "Spielplan importieren";
+
+// "Spielplan importieren": reads (or downloads) the file, stores it, replacing
+// a stored plan of the same report code and season only with replaceExisting,
+// and moves a file of the import/export folder into the archive folder.
+// Failures come back with their message and change nothing.
+Result<PlanImportResult> importPlan(QSqlDatabase db, const PlanListEntry &entry, PlanSource source,
+                                    const Folders &folders, const DownloadFn &download = {},
+                                    bool replaceExisting = false);
 
 // "SPIELPLAN" + k + ".VXSP" with the smallest k >= 1 not in the folder.
 QString nextArchiveName(const QString &archiveFolder);
 
-// "Importdatei löschen": asks (No preselected) and deletes the marked file;
-// for the server list the file of that name in the archive folder.
-Status deleteImportFile(const PlanListEntry &entry, PlanSource source, const Folders &folders,
-                        bool *deleted = nullptr);
+// "Importdatei löschen": the window asks this first (No preselected).
+Question deleteImportFileQuestion();
+// Deletes the marked file; for the server list the file of that name in the
+// archive folder, if there is one (NotThere when it has none).
+enum class FileDeletion { Deleted, NotThere };
+Result<FileDeletion> deleteImportFile(const PlanListEntry &entry, PlanSource source, const Folders &folders);
 
 } // namespace vm::season

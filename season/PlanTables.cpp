@@ -1,7 +1,5 @@
 #include "season/PlanTables.h"
 
-#include "platform/Messages.h"
-
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -42,18 +40,10 @@ Status deletePlan(QSqlDatabase db, int idNr)
     return s;
 }
 
-Status askAndDeletePlan(QSqlDatabase db, int idNr, const QString &bezeichnung, const QString &season, bool *deleted)
+Question deletePlanQuestion(const QString &bezeichnung, const QString &season)
 {
-    if (deleted)
-        *deleted = false;
-    const QString text = QStringLiteral("Soll der Spielplan\n\n%1, Spielzeit %2\n\nwirklich gelöscht werden ?")
-                             .arg(bezeichnung, season);
-    if (Messages::ask(QStringLiteral("Spielplan löschen"), text, Yes | No, No) != Yes)
-        return Status::success();
-    Status s = deletePlan(db, idNr);
-    if (s && deleted)
-        *deleted = true;
-    return s;
+    return {QStringLiteral("Spielplan löschen"),
+            QStringLiteral("Soll der Spielplan\n\n%1, Spielzeit %2\n\nwirklich gelöscht werden ?").arg(bezeichnung, season)};
 }
 
 } // namespace vm::season

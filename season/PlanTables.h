@@ -1,6 +1,7 @@
 #pragma once
 // A stored plan: its PlanID row and every row of the season tables that
 // carries its number.
+#include "platform/Question.h"
 #include "platform/Result.h"
 
 #include <QSqlDatabase>
@@ -14,10 +15,8 @@ Status deletePlan(QSqlDatabase db, int idNr);
 // The same inside a transaction the caller holds.
 Status deletePlanRows(QSqlDatabase db, int idNr);
 
-// "Spielplan löschen": asks (No preselected) and deletes on Yes.
-// Returns false in *deleted when the user declined.
-Status askAndDeletePlan(QSqlDatabase db, int idNr, const QString &bezeichnung, const QString &season,
-                        bool *deleted = nullptr);
+// "Spielplan löschen": the window asks this (No preselected) before deletePlan.
+Question deletePlanQuestion(const QString &bezeichnung, const QString &season);
 
 // Runs an SQL text with bound values; the error carries the database's text.
 Status execBound(QSqlDatabase db, const QString &sql, const QVariantList &values = {});

@@ -208,7 +208,8 @@ void TSicherStart::btnMailClick()
     if (!QFileInfo::exists(archive))
         return;
     const MailMessage m = backup::supportMail(archive);
-    SendMail(m.subject, m.body, m.attachment, m.toAddress, QString(), QString(), QString());
+    if (const Status s = SendMail(m.subject, m.body, m.attachment, m.toAddress, QString(), QString(), QString()); !s)
+        Messages::error(QString::fromUtf8(kMailCaption), s.error());
 }
 
 void TSicherStart::btnFO1Click()

@@ -229,10 +229,10 @@ TEST(Global, DeleteFilesRemovesOnlyMatchingFiles)
 TEST(Global, SendMailBuildsTheMessageAndReportsFailure)
 {
     test::MessagesDouble messages;
-    EXPECT_EQ(SendMail(QStringLiteral("Betreff"), QStringLiteral("Text"), QStringLiteral("/tmp/a.KSPI"),
-                       QStringLiteral("verein@example.org"), QString(), QStringLiteral("ich@example.org"),
-                       QStringLiteral("Anna Muster")),
-              0);
+    EXPECT_TRUE(SendMail(QStringLiteral("Betreff"), QStringLiteral("Text"), QStringLiteral("/tmp/a.KSPI"),
+                         QStringLiteral("verein@example.org"), QString(), QStringLiteral("ich@example.org"),
+                         QStringLiteral("Anna Muster"))
+                    .ok());
     ASSERT_EQ(messages.calls().size(), 1);
     const MailMessage sent = messages.calls().first().mail;
     EXPECT_EQ(sent.subject, QStringLiteral("Betreff"));
@@ -243,14 +243,13 @@ TEST(Global, SendMailBuildsTheMessageAndReportsFailure)
     EXPECT_EQ(sent.fromName, QStringLiteral("Anna Muster"));
     EXPECT_TRUE(messages.messages().isEmpty());
 
+    // A failure comes back with its text; the window shows it, SendMail shows nothing.
     messages.clear();
     messages.answerMail(-1); // no mail program
-    EXPECT_EQ(SendMail(QString(), QString(), QString(), QString(), QString(), QString(), QString()), -1);
-    ASSERT_EQ(messages.messages().size(), 1);
-    const test::Call box = messages.messages().first();
-    EXPECT_EQ(box.icon, Icon::Error);
-    EXPECT_EQ(box.buttons, Ok);
-    EXPECT_EQ(box.text, QStringLiteral("Fehler beim Senden der Mail (-1)."));
+    const Status failed = SendMail(QString(), QString(), QString(), QString(), QString(), QString(), QString());
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), QStringLiteral("Fehler beim Senden der Mail (-1)."));
+    EXPECT_TRUE(messages.messages().isEmpty());
     EXPECT_TRUE(messages.calls().first().mail.fromName.isEmpty());
 }
 

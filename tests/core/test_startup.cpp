@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -87,14 +88,41 @@ TEST(PostingRules, PassStateFollowsTheEndOfThePermission)
 
 TEST(PostingRules, DeleteAsksWithNoPreselected)
 {
+    // The page asks the rules' question through the message service.
     test::MessagesDouble messages;
     messages.answer(No);
-    EXPECT_FALSE(rules::confirmDelete(rules::RegisterKind::Referee));
+    EXPECT_NE(Messages::ask(rules::deleteQuestion(rules::RegisterKind::Referee)), Yes);
     ASSERT_EQ(messages.messages().size(), 1);
     const test::Call c = messages.messages().first();
     EXPECT_EQ(c.caption, QStringLiteral("Schiedsrichter löschen"));
     EXPECT_EQ(c.text, QStringLiteral("Soll der Datensatz gelöscht werden ?"));
     EXPECT_EQ(c.defaultButton, No);
+    EXPECT_EQ(c.buttons, Yes | No);
     messages.answer(Yes);
-    EXPECT_TRUE(rules::confirmDelete(rules::RegisterKind::Player));
+    EXPECT_EQ(Messages::ask(rules::deleteQuestion(rules::RegisterKind::Player)), Yes);
+    EXPECT_EQ(messages.messages().last().caption, QStringLiteral("Spieler/-in löschen"));
+    EXPECT_EQ(rules::deleteQuestion(rules::RegisterKind::Address).caption, QStringLiteral("Adresse löschen"));
+}
+
+TEST(PostingRules, DeleteRecordRemovesOneRowWithoutAsking)
+{
+    test::MessagesDouble messages;   // any dialogue would fail the test
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "rules-delete");
+    {
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE Schiri (SRName TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO Schiri VALUES ('Weiß'), ('Öhrlein')"));
+        EXPECT_TRUE(rules::deleteRecord(db, rules::RegisterKind::Referee, 1).ok());
+        ASSERT_TRUE(q.exec("SELECT group_concat(SRName) FROM Schiri") && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("Öhrlein"));
+        const Status missingTable = rules::deleteRecord(db, rules::RegisterKind::Player, 1);
+        EXPECT_FALSE(missingTable.ok());
+        EXPECT_FALSE(missingTable.error().isEmpty());
+        EXPECT_TRUE(messages.calls().isEmpty());
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("rules-delete");
 }

@@ -7,10 +7,11 @@ namespace vm::test {
 
 inline QString line(const QStringList &fields) { return fields.join(QLatin1Char('\t')); }
 
+// Field 15, Altersstufe 2, is "Frauen" (AgeClassNames count from 1).
 inline QStringList pidFields()
 {
     return {"PID", "Kreisliga Frauen", "Feld", "3", "2", "1", "2014", "01.05.2014 10:30:00", "S", "S", "0",
-            "2 x 20 min", "1", "", "", "1", "Kreisliga", "w", "99", "1", "0", "1", "", "1", "1", "K1",
+            "2 x 20 min", "1", "", "", "2", "Kreisliga", "w", "99", "1", "0", "1", "", "1", "1", "K1",
             "KBTEST", "1", "0", "1", "0", "", "Titel A", "Titel B", "Titel C"};
 }
 

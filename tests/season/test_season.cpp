@@ -5,12 +5,17 @@
 #include "season/PlanImport.h"
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
+#include "core/Startup.h"
 #include "support/MessagesDouble.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,22 @@ int planRows(const SeasonDb &s, int id)
     for (const QString &t : kSeasonTables)
         n += s.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PlanID = ?").arg(t), {id});
     return n;
+}
+
+// The import page's part: import, ask before a stored plan is replaced and
+// import again on Yes, then report. Failures come back for the window's error box.
+Result<PlanImportResult> importLikeThePage(const SeasonDb &s, const PlanListEntry &entry, PlanSource source,
+                                           const DownloadFn &download = {})
+{
+    auto r = importPlan(s.db, entry, source, s.folders, download);
+    if (r && r->outcome == ImportOutcome::NeedsConfirmation) {
+        if (Messages::ask(r->question) != Yes)
+            return r;
+        r = importPlan(s.db, entry, source, s.folders, download, true);
+    }
+    if (r && r->outcome == ImportOutcome::Imported)
+        Messages::show(r->notice);
+    return r;
 }
 
 } // namespace
@@ -252,9 +273,10 @@ TEST(PlanImport, ImportFolderFileIsStoredAndArchived)
     const PlanListing l = ListPlanFiles(s.folders.importExport, {});
     ASSERT_EQ(l.entries.size(), 1);
 
-    const auto r = importPlan(s.db, l.entries[0], PlanSource::ImportExportFolder, s.folders);
+    const auto r = importLikeThePage(s, l.entries[0], PlanSource::ImportExportFolder);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
-    EXPECT_EQ(r.value(), ImportOutcome::Imported);
+    EXPECT_EQ(r->outcome, ImportOutcome::Imported);
+    EXPECT_EQ(r->archivedAs, "SPIELPLAN3.VXSP");
     EXPECT_FALSE(QFile::exists(s.folders.importExport + "neu.VXSP"));
     EXPECT_TRUE(QFile::exists(s.folders.archive + "SPIELPLAN3.VXSP"));
     ASSERT_EQ(messages.messages().size(), 1);
@@ -295,18 +317,25 @@ TEST(PlanImport, SameCodeAndSeasonIsReplacedOnlyWhenConfirmed)
     ASSERT_EQ(l.entries.size(), 2);
     const PlanListEntry entry = l.entries[0].season == "2014" ? l.entries[0] : l.entries[1];
     const PlanListEntry other = l.entries[0].season == "2014" ? l.entries[1] : l.entries[0];
-    ASSERT_TRUE(importPlan(s.db, entry, PlanSource::ArchiveFolder, s.folders).ok());
-    ASSERT_TRUE(importPlan(s.db, other, PlanSource::ArchiveFolder, s.folders).ok());   // other season: no question
+    ASSERT_TRUE(importLikeThePage(s, entry, PlanSource::ArchiveFolder).ok());
+    ASSERT_TRUE(importLikeThePage(s, other, PlanSource::ArchiveFolder).ok());   // other season: no question
     EXPECT_EQ(messages.texts(), (QStringList{"Der Spielplan wurde importiert.", "Der Spielplan wurde importiert."}));
     const int first = s.count("SELECT IDNr FROM PlanID WHERE Spielzeit = '2014'");
     const int otherId = s.count("SELECT IDNr FROM PlanID WHERE Spielzeit = '2013'");
     const int rows = planRows(s, first);
     messages.clear();
 
-    messages.answer(No);
+    // Without the user's answer the import only returns its question and changes nothing.
     auto r = importPlan(s.db, entry, PlanSource::ArchiveFolder, s.folders);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), ImportOutcome::Declined);
+    EXPECT_EQ(r->outcome, ImportOutcome::NeedsConfirmation);
+    EXPECT_TRUE(messages.calls().isEmpty());
+    EXPECT_EQ(planRows(s, first), rows);
+
+    messages.answer(No);
+    r = importLikeThePage(s, entry, PlanSource::ArchiveFolder);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->outcome, ImportOutcome::NeedsConfirmation);
     ASSERT_EQ(messages.messages().size(), 1);
     const Call q = messages.messages()[0];
     EXPECT_EQ(q.caption, "Spielplan bereits vorhanden");
@@ -319,9 +348,13 @@ TEST(PlanImport, SameCodeAndSeasonIsReplacedOnlyWhenConfirmed)
     EXPECT_EQ(planRows(s, first), rows);
 
     messages.answer(Yes);
-    r = importPlan(s.db, entry, PlanSource::ArchiveFolder, s.folders);
+    r = importLikeThePage(s, entry, PlanSource::ArchiveFolder);
     ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r->outcome, ImportOutcome::Imported);
+    EXPECT_EQ(messages.texts().last(), "Der Spielplan wurde importiert.");
+    EXPECT_TRUE(r->archivedAs.isEmpty());
     const int second = s.count("SELECT IDNr FROM PlanID WHERE Spielzeit = '2014'");
+    EXPECT_EQ(r->planId, second);
     EXPECT_GT(second, otherId);
     EXPECT_EQ(s.count("SELECT COUNT(*) FROM PlanID WHERE Spielzeit = '2014'"), 1);
     EXPECT_EQ(planRows(s, first), 0);
@@ -348,7 +381,7 @@ TEST(PlanImport, BrokenFileOrFailedDownloadChangesNothing)
     ASSERT_TRUE(list.ok()) << list.error().toStdString();
     ASSERT_EQ(list->size(), 1);
     EXPECT_EQ(list->at(0).file, "KBTEST.VXSP");
-    ASSERT_TRUE(importPlan(s.db, list->at(0), PlanSource::Server, s.folders, download).ok());
+    ASSERT_TRUE(importLikeThePage(s, list->at(0), PlanSource::Server, download).ok());
     EXPECT_EQ(remotes, (QStringList{"Spielplan/VELMORA/PLANM.CSV", "Spielplan/VELMORA/KBTEST.VXSP"}));
     EXPECT_TRUE(QFile::exists(s.folders.temp + "KBTEST.VXSP"));
     const int id = s.count("SELECT IDNr FROM PlanID");
@@ -359,7 +392,7 @@ TEST(PlanImport, BrokenFileOrFailedDownloadChangesNothing)
     broken[13] = line(splanFields(2, 3, 1, 4, 4, 3).mid(0, 30));
     ASSERT_TRUE(writePlanFile(server + "KBTEST.VXSP", broken));
     messages.answer(Yes);
-    auto r = importPlan(s.db, list->at(0), PlanSource::Server, s.folders, download);
+    auto r = importLikeThePage(s, list->at(0), PlanSource::Server, download);
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().contains("Zeile 14 (SPLAN)")) << r.error().toStdString();
     EXPECT_EQ(s.count("SELECT IDNr FROM PlanID"), id);
@@ -369,7 +402,7 @@ TEST(PlanImport, BrokenFileOrFailedDownloadChangesNothing)
     messages.answer(Yes);
     PlanListEntry missing = list->at(0);
     missing.file = "FEHLT.VXSP";
-    r = importPlan(s.db, missing, PlanSource::Server, s.folders, download);
+    r = importLikeThePage(s, missing, PlanSource::Server, download);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error(), "Der Spielplan \"FEHLT.VXSP\" konnte nicht vom Server geladen werden.");
     EXPECT_EQ(planRows(s, id), rows);
@@ -387,18 +420,19 @@ TEST(PlanTables, DeletingAPlanRemovesOnlyItsRows)
     const int rows = planRows(s, a);
     ASSERT_GT(rows, 10);
 
+    // "Spielplan löschen" on the plan list: ask the logic's question, delete on Yes.
+    const auto askAndDelete = [&](int id) {
+        return Messages::ask(deletePlanQuestion("Kreisliga Frauen", "2014")) == Yes && deletePlan(s.db, id).ok();
+    };
     messages.answer(No);
-    bool deleted = true;
-    ASSERT_TRUE(askAndDeletePlan(s.db, a, "Kreisliga Frauen", "2014", &deleted).ok());
-    EXPECT_FALSE(deleted);
+    EXPECT_FALSE(askAndDelete(a));
     EXPECT_EQ(planRows(s, a), rows);
     EXPECT_EQ(messages.texts()[0], "Soll der Spielplan\n\nKreisliga Frauen, Spielzeit 2014\n\nwirklich gelöscht werden ?");
     EXPECT_EQ(messages.messages()[0].caption, "Spielplan löschen");
     EXPECT_EQ(messages.messages()[0].defaultButton, No);
 
     messages.answer(Yes);
-    ASSERT_TRUE(askAndDeletePlan(s.db, a, "Kreisliga Frauen", "2014", &deleted).ok());
-    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(askAndDelete(a));
     EXPECT_EQ(planRows(s, a), 0);
     EXPECT_EQ(planRows(s, b), rows);
 }
@@ -413,21 +447,71 @@ TEST(PlanImport, DeletingAnImportFile)
     ASSERT_TRUE(writeFile(f.archive + "KBTEST.VXSP", "x"));
     PlanListEntry e;
     e.file = f.importExport + "a.VXSP";
-    bool deleted = false;
+    // "Importdatei löschen": ask the logic's question, delete on Yes.
+    const auto askAndDelete = [&](PlanSource source) -> Result<FileDeletion> {
+        if (Messages::ask(deleteImportFileQuestion()) != Yes)
+            return FileDeletion::NotThere;
+        return deleteImportFile(e, source, f);
+    };
     messages.answer(No);
-    ASSERT_TRUE(deleteImportFile(e, PlanSource::ImportExportFolder, f, &deleted).ok());
+    ASSERT_TRUE(askAndDelete(PlanSource::ImportExportFolder).ok());
     EXPECT_TRUE(QFile::exists(e.file));
     EXPECT_EQ(messages.messages()[0].caption, "Importdatei löschen");
     EXPECT_EQ(messages.texts()[0], "Soll die markierte Importdatei gelöscht werden ?");
+    EXPECT_EQ(messages.messages()[0].defaultButton, No);
     messages.answer(Yes);
-    ASSERT_TRUE(deleteImportFile(e, PlanSource::ImportExportFolder, f, &deleted).ok());
-    EXPECT_TRUE(deleted);
+    auto r = askAndDelete(PlanSource::ImportExportFolder);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, FileDeletion::Deleted);
     EXPECT_FALSE(QFile::exists(e.file));
-    // server list: the file of that name in the archive folder
+    // server list: the file of that name in the archive folder, when there is one
     e.file = "KBTEST.VXSP";
     messages.answer(Yes);
-    ASSERT_TRUE(deleteImportFile(e, PlanSource::Server, f, &deleted).ok());
+    r = askAndDelete(PlanSource::Server);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, FileDeletion::Deleted);
     EXPECT_FALSE(QFile::exists(f.archive + "KBTEST.VXSP"));
+    r = deleteImportFile(e, PlanSource::Server, f);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, FileDeletion::NotThere);
+    e.file = "../KBTEST.VXSP";
+    EXPECT_FALSE(deleteImportFile(e, PlanSource::Server, f).ok());
+}
+
+TEST(PlanList, AltersstufeCountsFromOne)
+{
+    SeasonDb s;
+    MessagesDouble messages;
+    const auto names = startup::readAgeClassNames(s.db);   // the delivered table Altersklassen
+    ASSERT_TRUE(names.ok()) << names.error().toStdString();
+    ASSERT_EQ(names->size(), 7);
+
+    struct Case { const char *altersstufe; const char *shown; };
+    const Case cases[] = {{"1", "Frauen 30"}, {"2", "Frauen"}, {"4", "Jugend 15"}, {"7", "Jugend 7"},
+                          {"0", ""},          {"8", ""},       {"", ""},           {"x", ""}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QStringList plan = smallPlan(QStringLiteral("KBAK%1").arg(i));
+        QStringList pid = plan[1].split('\t');
+        pid[15] = cases[i].altersstufe;
+        plan[1] = line(pid);
+        ASSERT_TRUE(writePlanFile(s.folders.archive + QStringLiteral("ak%1.VXSP").arg(i), plan));
+    }
+    const PlanListing l = ListPlanFiles(s.folders.archive, names.value());
+    ASSERT_EQ(l.entries.size(), int(std::size(cases)));
+    for (const PlanListEntry &e : l.entries) {
+        const Case &c = cases[e.meldeKennung.mid(4).toInt()];
+        EXPECT_EQ(e.ageClass, QString::fromUtf8(c.shown)) << "Altersstufe \"" << c.altersstufe << "\"";
+    }
+
+    // The stored plan of Altersstufe 1 is a plan of "Frauen 30".
+    const auto first = std::find_if(l.entries.begin(), l.entries.end(),
+                                    [](const PlanListEntry &e) { return e.meldeKennung == "KBAK0"; });
+    ASSERT_NE(first, l.entries.end());
+    const auto r = importPlan(s.db, *first, PlanSource::ArchiveFolder, s.folders);
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    const int stored = s.count("SELECT Altersstufe FROM PlanID WHERE IDNr = ?", {r->planId});
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(ageClassName(names.value(), stored), "Frauen 30");
 }
 
 TEST(PlanList, DemoServerPlansAreReadable)
@@ -444,4 +528,47 @@ TEST(PlanList, DemoServerPlansAreReadable)
         EXPECT_EQ(plan->meldeKennung(), e.meldeKennung);
         EXPECT_EQ(plan->season(), e.season);
     }
+}
+
+TEST(PlanList, DemoServerPlansShowTheClassTheirNamesSay)
+{
+    SeasonDb s;
+    MessagesDouble messages;
+    const QStringList names = startup::readAgeClassNames(s.db).value();
+    const QString folder = QStringLiteral(VELMORA_SOURCE_DIR "/tools/assoc_server/demo/ftp/haupt2/Korbball/Spielplan/VELMORA/");
+    QFile list(folder + "PLANM.CSV");
+    const auto server = readServerPlanList(list, "PLANM.CSV");
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    // The class a name says: the longest class name standing in it as whole words.
+    const auto classInName = [&](const QString &bezeichnung) {
+        QString best;
+        for (const QString &n : names)
+            if (n.size() > best.size()
+                && bezeichnung.contains(QRegularExpression("\\b" + QRegularExpression::escape(n) + "\\b")))
+                best = n;
+        return best;
+    };
+
+    const PlanListing l = ListPlanFiles(folder, names);
+    ASSERT_EQ(l.entries.size(), server->size());
+    int named = 0;
+    for (const PlanListEntry &e : l.entries) {
+        SCOPED_TRACE(e.meldeKennung.toStdString());
+        // archive source: the demo file stays where it is
+        const auto r = importPlan(s.db, e, PlanSource::ArchiveFolder, s.folders);
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        const QString stored =
+            ageClassName(names, s.count("SELECT Altersstufe FROM PlanID WHERE IDNr = ?", {r->planId}));
+        EXPECT_FALSE(stored.isEmpty());
+        EXPECT_EQ(e.ageClass, stored);
+        if (const QString said = classInName(e.bezeichnung); !said.isEmpty()) {
+            ++named;
+            EXPECT_EQ(stored, said) << e.bezeichnung.toStdString();
+        }
+        for (const ServerPlanEntry &p : server.value())
+            if (p.meldeKennung == e.meldeKennung)
+                EXPECT_EQ(p.ageClass, stored) << "PLANM.CSV";
+    }
+    EXPECT_EQ(named, 4);
+    EXPECT_TRUE(messages.calls().isEmpty());
 }

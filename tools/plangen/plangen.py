@@ -18,6 +18,7 @@ PLACES = ["Röthlein", "Großlangheim", "Abtswind", "Kitzingen", "Schweinfurt", 
           "Gochsheim", "Schwebheim", "Dingolshausen", "Oberschwarzach", "Donnersdorf", "Knetzgau",
           "Eltmann", "Zeil", "Haßfurt", "Münnerstadt", "Werneck", "Euerbach", "Niederwerrn", "Üchtelhausen"]
 PREFIXES = ["TSV", "SV", "TV", "FC", "DJK", "SC", "TG"]
+# Table Altersklassen by LfdNr; a plan's "Altersstufe" counts from 1 ("Frauen 30").
 AGE_CLASSES = ["Frauen 30", "Frauen", "Jugend 19", "Jugend 15", "Jugend 12", "Jugend 9", "Jugend 7"]
 
 
@@ -162,9 +163,9 @@ def generate(a, rng):
     code = a.code
     plantyp = "P" if a.cup else "S"
     staffeltyp = "P" if a.cup else a.staffeltyp
-    age = rng.randrange(len(AGE_CLASSES)) if a.age is None else a.age
+    age = 1 + rng.randrange(len(AGE_CLASSES)) if a.age is None else a.age
     stand = datetime.datetime(first_year + (1 if hall else 0), 2 if hall else 7, 1, 18, 30, 0)
-    bez = a.name or f"{'Kreisliga' if not a.cup else 'Kreispokal'} {AGE_CLASSES[age]} {'Halle' if hall else 'Feld'}"
+    bez = a.name or f"{'Kreisliga' if not a.cup else 'Kreispokal'} {AGE_CLASSES[age - 1]} {'Halle' if hall else 'Feld'}"
     L = p.lines
     L.append("VELMORA-SPIELPLAN\t1\t" + code)
     L.append("\t".join([
@@ -284,7 +285,8 @@ def add_args(ap):
     ap.add_argument("--season", default="2014")
     ap.add_argument("--code", default="KBKLF01")
     ap.add_argument("--name", default="")
-    ap.add_argument("--age", type=int, default=None)
+    ap.add_argument("--age", type=int, default=None, choices=range(1, len(AGE_CLASSES) + 1),
+                    help="Altersstufe, 1 = Frauen 30 ... 7 = Jugend 7 (default: random)")
     ap.add_argument("--seed", type=int, default=1)
 
 
