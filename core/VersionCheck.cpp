@@ -46,9 +46,13 @@ bool isNewerVersion(const QString &published, const QString &own)
     return isVersionText(published) && isVersionText(own) && compareVersions(published, own) > 0;
 }
 
+bool updatesOffered(const QByteArray &publicKey) { return publicKey.size() == crypto_sign_PUBLICKEYBYTES; }
+
 std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download, const Folders &folders,
-                                                      const QString &ownVersion)
+                                                      const QString &ownVersion, const QByteArray &publicKey)
 {
+    if (!updatesOffered(publicKey))
+        return std::nullopt;
     const QString local = folders.temp + QStringLiteral("Version.txt");
     if (!download(QStringLiteral("Version/Version.txt"), local) || !QFile::exists(local))
         return std::nullopt;

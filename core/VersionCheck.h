@@ -26,10 +26,20 @@ std::optional<PublishedVersion> readVersionFile(const QString &path);
 // Both texts are versions ("1.4.0.10") and `published` is newer, number by number.
 bool isNewerVersion(const QString &published, const QString &own);
 
+// The maker's public key from the build setting (32 bytes; empty when none).
+QByteArray updatePublicKey();
+// A build without the maker's key could install nothing it fetched, so it
+// offers no updates and renews no updater; the information window says so.
+bool updatesOffered(const QByteArray &publicKey = updatePublicKey());
+inline const char kNoUpdateKeyNotice[] =
+    "Diese Ausgabe enthält keinen Update-Schlüssel; Updates werden nicht angeboten.";
+
 // Fetches "Version/Version.txt" into the temporary folder and returns the
-// published version when it is newer than `ownVersion`.
+// published version when it is newer than `ownVersion`. Without a key nothing
+// is fetched or offered.
 std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download, const Folders &folders,
-                                                      const QString &ownVersion);
+                                                      const QString &ownVersion,
+                                                      const QByteArray &publicKey = updatePublicKey());
 
 // The installed updater needs renewal: its version is below 2 (number by
 // number). A file without a version is not renewed.
@@ -38,8 +48,6 @@ bool updaterNeedsRenewal(const QString &updaterVersion);
 QString updaterPath(const Folders &folders);
 bool installedUpdaterNeedsRenewal(const Folders &folders);
 
-// The maker's public key from the build setting (32 bytes; empty when none).
-QByteArray updatePublicKey();
 // True when sigText (hex) is the maker's detached Ed25519 signature of data.
 bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, const QByteArray &publicKey);
 

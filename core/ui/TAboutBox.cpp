@@ -19,7 +19,7 @@ QString programFile()
     return QFileInfo::exists(installed) ? installed : ownExecutablePath();
 }
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(QWidget *parent, const QByteArray &updateKey) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral("Programminformation"));
@@ -44,6 +44,11 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     v->addWidget(lblVersion);
     v->addWidget(lblDate);
     v->addWidget(mail);
+    if (!updatesOffered(updateKey)) {
+        auto *noKey = new QLabel(QString::fromUtf8(kNoUpdateKeyNotice), this);
+        noKey->setObjectName(QStringLiteral("lblUpdateSchluessel"));
+        v->addWidget(noKey);
+    }
     v->addWidget(buttons);
 }
 

@@ -66,9 +66,9 @@ bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDa
 }
 
 bool runVersionCheck(const Folders &folders, const DownloadFn &download, const QString &ownVersion,
-                     const std::function<void()> &closeDatabase)
+                     const std::function<void()> &closeDatabase, const QByteArray &publicKey)
 {
-    const auto published = newerPublishedVersion(download, folders, ownVersion);
+    const auto published = newerPublishedVersion(download, folders, ownVersion, publicKey);
     if (!published)
         return false;
     const Button b = Messages::ask(
@@ -85,7 +85,7 @@ bool runVersionCheck(const Folders &folders, const DownloadFn &download, const Q
 void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn &download,
                           const QByteArray &publicKey, int waitMs)
 {
-    if (!installedUpdaterNeedsRenewal(folders))
+    if (!updatesOffered(publicKey) || !installedUpdaterNeedsRenewal(folders))
         return;
     if (pop) {
         if (QWidget *host = pop->parentWidget())

@@ -21,12 +21,13 @@ public:
 bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase);
 
 // The version check at the end of start-up. True when the program must end:
-// the user declined the offered version, or the updater was started.
+// the user declined the offered version, or the updater was started. A build
+// without the maker's key offers nothing.
 bool runVersionCheck(const Folders &folders, const DownloadFn &download, const QString &ownVersion,
-                     const std::function<void()> &closeDatabase);
+                     const std::function<void()> &closeDatabase, const QByteArray &publicKey = updatePublicKey());
 
 // Renews an updater whose version is below 2 from the server, with the panel
-// shown meanwhile. waitMs: the pause before the success message.
+// shown meanwhile; not without the maker's key. waitMs: the pause before the success message.
 void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn &download,
                           const QByteArray &publicKey = updatePublicKey(), int waitMs = 2000);
 

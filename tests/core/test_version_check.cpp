@@ -144,7 +144,7 @@ TEST_F(VersionCheckTest, NewerPublishedVersionIsOfferedAndLaunchesTheUpdater)
         m_closed = 0;
         for (Button b : c.answers)
             m_messages.answer(b);
-        EXPECT_EQ(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase), c.ends);
+        EXPECT_EQ(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey), c.ends);
         const auto boxes = m_messages.messages();
         ASSERT_EQ(boxes.size(), int(c.answers.size()));
         EXPECT_EQ(boxes[0].caption, QStringLiteral("Neue Programmversion verfügbar"));
@@ -178,7 +178,7 @@ TEST_F(VersionCheckTest, NothingHappensWithoutANewerVersion)
             QFile::remove(m_base + "Version/Version.txt");
         else
             publishVersion(published);
-        EXPECT_FALSE(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase));
+        EXPECT_FALSE(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey));
         EXPECT_TRUE(m_messages.calls().isEmpty());
     }
 }
@@ -255,8 +255,6 @@ TEST_F(VersionCheckTest, FailedOrUnsignedRenewalKeepsTheInstalledUpdater)
         {"file altered after signing",
          [](VersionCheckTest &t) { ASSERT_TRUE(writeFile(t.m_base + "U_VMX/VMXUpdate", readFile(UNVERSIONED_EXE))); },
          "Die Signatur des Update-Programms ist ungültig"},
-        {"no key in this build", [](VersionCheckTest &t) { t.m_publicKey.clear(); },
-         "In dieser Programmversion ist kein Prüfschlüssel für Updates hinterlegt."},
     };
     const QByteArray key = m_publicKey;
     for (const Case &c : cases) {
@@ -284,4 +282,37 @@ TEST_F(VersionCheckTest, FailedOrUnsignedRenewalKeepsTheInstalledUpdater)
         EXPECT_FALSE(QFile::exists(updater() + ".download"));
         EXPECT_FALSE(pop.isVisible());
     }
+}
+
+TEST_F(VersionCheckTest, WithoutAKeyNothingIsOfferedOrRenewed)
+{
+    publishVersion("1.5.0.0\r\n15.12.2026\r\n");
+    installUpdater(UPDATER19_EXE);
+    publishUpdater(UPDATER20_EXE);
+    for (const QByteArray &key : {QByteArray(), m_publicKey.left(31)}) {
+        SCOPED_TRACE(key.size());
+        EXPECT_FALSE(updatesOffered(key));
+        int fetched = 0;
+        const DownloadFn download = [&](const QString &remote, const QString &local) {
+            ++fetched;
+            return ServerDownload(remote, local);
+        };
+        // no question, the program runs on
+        EXPECT_FALSE(runVersionCheck(m_folders, download, "1.4.0.9", m_closeDatabase, key));
+        renewOutdatedUpdater(nullptr, m_folders, download, key, 0);
+        EXPECT_EQ(fetched, 0);
+        EXPECT_TRUE(m_messages.calls().isEmpty());
+        EXPECT_FALSE(QFile::exists(m_folders.temp + "Version.txt"));
+        EXPECT_EQ(readFile(updater()), readFile(UPDATER19_EXE));
+        EXPECT_EQ(m_closed, 0);
+    }
+    // The renewal itself still refuses to install anything without a key.
+    const RenewResult refused = renewUpdater(&ServerDownload, m_folders, QByteArray());
+    EXPECT_EQ(refused.kind, RenewResult::Refused);
+    EXPECT_EQ(refused.reason, QStringLiteral("In dieser Programmversion ist kein Prüfschlüssel für Updates hinterlegt."));
+    EXPECT_EQ(readFile(updater()), readFile(UPDATER19_EXE));
+
+    // With the key the same server offers the version.
+    EXPECT_TRUE(updatesOffered(m_publicKey));
+    EXPECT_TRUE(newerPublishedVersion(&ServerDownload, m_folders, "1.4.0.9", m_publicKey).has_value());
 }

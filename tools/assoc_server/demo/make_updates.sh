@@ -10,8 +10,8 @@
 #
 # The demo key pair lives in BUILD_DIR/demo-keys (made on first use, never in
 # the source tree); the public key is printed. Configure the build with
-# -DVELMORA_UPDATE_PUBKEY=<that key> and rebuild, so that both programs accept
-# what is signed here. ROOT defaults to this demo folder; copy it first to keep
+# -DVELMORA_UPDATE_PUBKEY=<that key> (in place of the maker's key, the default)
+# and rebuild, so that both programs accept what is signed here. ROOT defaults to this demo folder; copy it first to keep
 # the source tree clean. A manual or help file the build does not have is
 # published as a small stand-in, so the list keeps its three fixed lines.
 set -euo pipefail
