@@ -82,6 +82,21 @@ const QStringList &registerTables()
 
 DbCheck checkDatabase(const QString &file, bool full) { return inspect(file, full); }
 
+void settleJournal(QSqlDatabase db)
+{
+    if (!db.isOpen() || !QFileInfo::exists(db.databaseName() + QStringLiteral("-journal")))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return; // another program is writing: its journal is live
+    QSqlQuery version(db);
+    const bool written = version.exec(QStringLiteral("PRAGMA user_version")) && version.next()
+        && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version.value(0).toLongLong()));
+    version.finish();
+    if (!written || !q.exec(QStringLiteral("COMMIT")))
+        q.exec(QStringLiteral("ROLLBACK"));
+}
+
 bool syncPath(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

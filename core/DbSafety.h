@@ -6,6 +6,7 @@
 #include "platform/Result.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -32,6 +33,12 @@ const QStringList &registerTables();
 // Opens the file on a private connection (a hot journal is rolled back as any
 // opening would) and runs PRAGMA integrity_check (full) or quick_check.
 DbCheck checkDatabase(const QString &file, bool full = true);
+
+// A journal whose header was never finished (killed before the transaction
+// touched the database) is not replayed and would stay until the next change.
+// With the database open and no other writer, one header write lets SQLite
+// remove it. Journals are never deleted by hand.
+void settleJournal(QSqlDatabase db);
 
 // Copies whole: a hidden file beside `to`, flushed to disk, then renamed over `to`.
 Status durableCopy(const QString &from, const QString &to);
