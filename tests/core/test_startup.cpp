@@ -256,3 +256,42 @@ TEST(PostingRules, DeleteAsksWithNoPreselected)
     messages.answer(Yes);
     EXPECT_TRUE(rules::confirmDelete(rules::RegisterKind::Player));
 }
+
+TEST(Journal, AnUnfinishedJournalIsSettledButALiveOneIsLeft)
+{
+    Home h;
+    ASSERT_TRUE(makeDb(h.db(), "Verein", 20));
+    const QString journal = h.db() + "-journal";
+    auto open = [&](const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(h.db());
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        EXPECT_TRUE(db.open());
+        return db;
+    };
+    {
+        // What a kill before the journal's header was finished leaves: a zeroed header, old pages.
+        ASSERT_TRUE(test::writeFile(journal, QByteArray(512, '\0') + QByteArray(4096, 'p')));
+        QSqlDatabase db = open("journal_a");
+        dbsafety::settleJournal(db);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Spieler") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 20);
+
+        // Another connection in the middle of a change: its journal stays.
+        QSqlDatabase writer = open("journal_b");
+        QSqlQuery w(writer);
+        ASSERT_TRUE(w.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(w.exec("DELETE FROM Spieler"));
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        dbsafety::settleJournal(db);
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        ASSERT_TRUE(w.exec("ROLLBACK"));
+        writer.close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("journal_a");
+    QSqlDatabase::removeDatabase("journal_b");
+    EXPECT_TRUE(dbsafety::checkDatabase(h.db()).isProgramDatabase());
+}
