@@ -464,7 +464,7 @@ Status repair(const QString &dbFile)
     return intact ? compact(dbFile) : rebuild(dbFile);
 }
 
-QString pendingArchiveName(const QDate &day)
+static QString pendingArchiveName(const QDate &day)
 {
     return QLatin1Char('.') + archiveName(day) + QStringLiteral(".neu");
 }
@@ -578,13 +578,15 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
 
 void removeLeftovers(const Folders &folders, const QStringList &targetFolders)
 {
-    // Staging folders of restores and checks, and the repair's new database.
+    // Staging folders of restores and checks, the repair's new database, the
+    // second name of the previous database, copies put back at start.
     const QDir data(folders.data);
     for (const QString &dir : data.entryList({dbsafety::restoreStagingPrefix() + QLatin1Char('*'),
                                               QStringLiteral(".vm-sicherung-*"), QStringLiteral(".vm-cab-*")},
                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(data.filePath(dir)).removeRecursively();
-    static const QRegularExpression dataFiles(QStringLiteral("^\\.(Velmora\\.mad\\.[A-Za-z0-9]{6}|VELMORA\\.bak\\.neu)$"));
+    static const QRegularExpression dataFiles(
+        QStringLiteral("^\\.(Velmora\\.mad\\.[A-Za-z0-9]{6}|Velmora\\.mad\\.part|\\.?VELMORA\\.bak\\.neu(\\.part)?)$"));
     for (const QString &f : data.entryList(QDir::Files | QDir::Hidden))
         if (dataFiles.match(f).hasMatch())
             QFile::remove(data.filePath(f));

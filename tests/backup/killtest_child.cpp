@@ -1,6 +1,7 @@
 // Does one kind of real work on a program folder over and over until it is
-// killed: the kill test starts it, waits for "bereit" and kills it with SIGKILL
-// after a chosen delay, so the kill lands somewhere inside the work.
+// killed. After the first round it prints "bereit" and that round's length in
+// microseconds; the kill test then kills it with SIGKILL after a delay of its
+// choosing, so the kill lands somewhere inside the work.
 //
 //   killtest_child backup  <program folder> <target folder>
 //   killtest_child restore <program folder> <archive A> <archive B>
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 
 #include <cstdio>
@@ -27,10 +29,19 @@ int fail(const QString &what)
     return 2;
 }
 
-void ready()
+// Runs `work` once, reports the time it took, then runs it until killed.
+template <class Work>
+int repeat(Work work)
 {
-    std::fputs("bereit\n", stdout);
+    QElapsedTimer timer;
+    timer.start();
+    if (Status s = work(0); !s)
+        return fail(s.error());
+    std::printf("bereit %lld\n", static_cast<long long>(timer.nsecsElapsed() / 1000));
     std::fflush(stdout);
+    for (int i = 1;; ++i)
+        if (Status s = work(i); !s)
+            return fail(s.error());
 }
 
 } // namespace
@@ -46,18 +57,10 @@ int main(int argc, char **argv)
     const QString dbFile = folders.data + QStringLiteral("Velmora.mad");
     const QDate day(2016, 8, 10);
 
-    if (mode == QLatin1String("backup")) {
-        ready();
-        for (;;)
-            if (auto r = backup::writeBackup(dbFile, args[3], day); !r)
-                return fail(r.error());
-    }
-    if (mode == QLatin1String("restore") && args.size() >= 5) {
-        ready();
-        for (int i = 0;; ++i)
-            if (Status s = backup::restore(args[3 + i % 2], dbFile); !s)
-                return fail(s.error());
-    }
+    if (mode == QLatin1String("backup"))
+        return repeat([&](int) { return backup::writeBackup(dbFile, args[3], day).status(); });
+    if (mode == QLatin1String("restore") && args.size() >= 5)
+        return repeat([&](int i) { return backup::restore(args[3 + i % 2], dbFile); });
     if (mode == QLatin1String("plan")) {
         const auto data = season::readPlanFile(args[3]);
         if (!data)
@@ -65,12 +68,10 @@ int main(int argc, char **argv)
         QSqlDatabase db;
         if (Status s = openSqlite(db, QStringLiteral("DBAbs"), dbFile); !s)
             return fail(s.error());
-        ready();
-        for (;;) {
+        return repeat([&](int) {
             const QList<int> stored = season::storedPlanIds(db, data->season(), data->meldeKennung());
-            if (auto id = season::storePlan(db, data.value(), stored); !id)
-                return fail(id.error());
-        }
+            return season::storePlan(db, data.value(), stored).status();
+        });
     }
     return fail(QStringLiteral("Unbekannte Betriebsart: ") + mode);
 }

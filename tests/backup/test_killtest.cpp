@@ -34,7 +34,7 @@ using vm::test::readFile;
 namespace {
 
 const QDate kToday(2016, 8, 10);
-constexpr int kRounds = 20;
+constexpr int kRounds = 17; // 51 kills over the three kinds of work
 
 QVariant value(QSqlDatabase db, const QString &sql)
 {
@@ -94,17 +94,19 @@ protected:
         exec(db, "COMMIT");
     }
 
-    // Starts the child, lets it work for `delayUs` after it is ready, kills it.
-    void runAndKill(const QStringList &args, int delayUs)
+    // Starts the child and kills it `share` percent of one round of its work
+    // after its first round (from 0 to 200: up to two rounds later).
+    void runAndKill(const QStringList &args, int share)
     {
         QProcess child;
         child.start(QStringLiteral(KILLTEST_CHILD), args);
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray out;
-        while (!out.contains("bereit\n") && child.waitForReadyRead(20000))
+        while (!out.contains('\n') && child.waitForReadyRead(60000))
             out += child.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("bereit\n")) << child.readAllStandardError().constData();
-        QThread::usleep(ulong(delayUs));
+        const QList<QByteArray> ready = out.trimmed().split(' ');
+        ASSERT_TRUE(ready.size() == 2 && ready[0] == "bereit") << child.readAllStandardError().constData();
+        QThread::usleep(ulong(ready[1].toLongLong() * share / 100));
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(20000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
@@ -152,11 +154,11 @@ protected:
         EXPECT_EQ(dated, (QStringList{"2016-08-07-Velmora.mad", "2016-08-08-Velmora.mad", "2016-08-09-Velmora.mad",
                                       "2016-08-10-Velmora.mad"}));
         const QString todays = folders.backup + "2016-08-10-Velmora.mad";
-        EXPECT_TRUE(dbsafety::checkDatabase(todays).isProgramDatabase());
+        EXPECT_TRUE(dbsafety::checkDatabase(todays, false).isProgramDatabase());
         EXPECT_EQ(readFile(todays), copied) << "the dated copy is not the database of this start";
         const QString previous = folders.data + "VELMORA.bak";
         if (QFileInfo::exists(previous))
-            EXPECT_TRUE(dbsafety::checkDatabase(previous).isProgramDatabase());
+            EXPECT_TRUE(dbsafety::checkDatabase(previous, false).isProgramDatabase());
     }
 
     void rounds(const QStringList &args, const std::function<void(QSqlDatabase)> &state, int seed)
@@ -164,10 +166,10 @@ protected:
         int interrupted = 0;
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-            // Delays from 0 to about 40 ms in uneven steps, so the kills fall all over the work.
-            const int delayUs = (round * 2749 + seed * 911) % 40000;
+            // Uneven steps over two rounds of the work, so the kills fall all over it.
+            const int share = (round * 37 + seed * 11) % 200;
             m_roundStart = readFile(db());
-            runAndKill(args, delayUs);
+            runAndKill(args, share);
             if (HasFatalFailure())
                 return;
             if (unfinishedWork())

@@ -339,6 +339,8 @@ TEST_F(SicherStart, OpeningRemovesWhatKilledRunsLeftBehind)
         folders.data + ".vm-sicherung-Zz11Yy/x/VELMORA.mad",
         folders.data + ".Velmora.mad.Ab12Cd",
         folders.data + ".VELMORA.bak.neu",
+        folders.data + "..VELMORA.bak.neu.part",
+        folders.data + ".Velmora.mad.part",
         folders.scratch + "VELMORA.mad.Zz99Yy",
     };
     const QStringList kept = {
