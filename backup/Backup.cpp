@@ -556,8 +556,11 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     // "Velmora.mad" is the old or the new database. An empty or damaged one
     // does not push out an earlier good VELMORA.bak.
     const QString previous = withSeparator(dataFolder) + previousName();
-    if (QFileInfo::exists(dbFile)
-        && (dbsafety::checkDatabase(dbFile, false).isProgramDatabase() || !QFileInfo::exists(previous))) {
+    // After a kill just before the last rename both names still share one file: no separate copy then.
+    struct stat db {}, prev {};
+    const bool separatePrevious = ::stat(QFile::encodeName(previous).constData(), &prev) == 0
+        && !(::stat(QFile::encodeName(dbFile).constData(), &db) == 0 && db.st_ino == prev.st_ino && db.st_dev == prev.st_dev);
+    if (QFileInfo::exists(dbFile) && (dbsafety::checkDatabase(dbFile, false).isProgramDatabase() || !separatePrevious)) {
         const QString link = withSeparator(dataFolder) + QLatin1Char('.') + previousName() + QStringLiteral(".neu");
         QFile::remove(link);
         const bool kept = ::link(QFile::encodeName(dbFile).constData(), QFile::encodeName(link).constData()) == 0
