@@ -291,9 +291,9 @@ Status load(const QString &archivePath, Counter *counter, Loaded &loaded)
     GErrorGuard err;
     GPtr<GFile> file(g_file_new_for_path(localPath(archivePath).constData()));
     GFileInputStream *raw = g_file_read(file.get(), nullptr, err.out());
-    if (!raw)
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                                   .arg(QDir::toNativeSeparators(archivePath), fromGError(err.e)));
+    if (!raw) // GIO's text is English
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
+                                   .arg(QDir::toNativeSeparators(archivePath)));
     if (counter)
         counter->total = info.size();
     GPtr<GFileInputStream> stream(countingStream(raw, counter));
