@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 
+#include "core/DbSafety.h"
 #include "core/TDM.h"
 #include "platform/FileReplace.h"
 
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
+#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 #include <QVariant>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +35,19 @@ namespace {
 
 QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
-QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// The likely cause of a failed write, in German (the system's texts are English).
+QString diskHint(const QString &folder, qint64 needed)
+{
+    const QFileInfo fi(folder);
+    if (fi.exists() && !fi.isWritable())
+        return QStringLiteral("Der Ordner ist schreibgeschützt.");
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.isReadOnly())
+        return QStringLiteral("Das Laufwerk ist schreibgeschützt.");
+    if (storage.isValid() && storage.bytesAvailable() <= needed + (1 << 20))
+        return QStringLiteral("Auf dem Laufwerk ist nicht genug Platz frei.");
+    return QStringLiteral("Bitte prüfen Sie, ob das Laufwerk bereit ist und genug Platz frei hat.");
+}
 
 // A private connection on one database file, removed again on destruction.
 class FileDb {
@@ -100,23 +116,26 @@ bool isHealthyDatabase(const QString &file)
     return q.exec(QStringLiteral("PRAGMA quick_check")) && q.next() && q.value(0).toString() == QLatin1String("ok");
 }
 
-// Unpacks the archive into a fresh folder and finds the database in it.
+// Unpacks the archive into a hidden staging folder of the data folder (same file
+// system, so the database moves into place by one rename) and finds the database.
 struct Unpacked {
     std::unique_ptr<QTemporaryDir> dir;
     QString database;
 };
 
-Result<Unpacked> unpackDatabase(const QString &archivePath, const QString &nearFolder, const cab::Progress &progress)
+Result<Unpacked> unpackDatabase(const QString &archivePath, const QString &dataFolder, const cab::Progress &progress)
 {
     Unpacked u;
-    u.dir = std::make_unique<QTemporaryDir>(withSeparator(nearFolder) + QStringLiteral(".vm-sicherung-XXXXXX"));
+    u.dir = std::make_unique<QTemporaryDir>(withSeparator(dataFolder) + dbsafety::restoreStagingPrefix()
+                                            + QStringLiteral("XXXXXX"));
     if (!u.dir->isValid())
         return Result<Unpacked>::failure(
-            QStringLiteral("Im Ordner \"%1\" kann nicht entpackt werden.").arg(shown(nearFolder)));
+            QStringLiteral("Im Datenordner \"%1\" kann nicht entpackt werden. %2").arg(shown(dataFolder), diskHint(dataFolder, 0)));
     const auto entries = cab::list(archivePath);
     if (!entries.ok())
         return Result<Unpacked>::failure(entries.error());
     QString found;
+    qint64 size = 0;
     for (const cab::Entry &e : entries.value()) {
         if (e.name.compare(entryName(), Qt::CaseInsensitive) != 0)
             continue;
@@ -125,13 +144,20 @@ Result<Unpacked> unpackDatabase(const QString &archivePath, const QString &nearF
                 QStringLiteral("Das Archiv \"%1\" enthält die Datenbank \"%2\" mehrfach.")
                     .arg(shown(archivePath), entryName()));
         found = e.name;
+        size = e.size;
     }
     if (found.isEmpty())
         return Result<Unpacked>::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datenbank \"%2\".")
                                              .arg(shown(archivePath), entryName()));
     const QString into = u.dir->filePath(QStringLiteral("x"));
-    if (Status s = cab::extractAll(archivePath, into, progress); !s)
+    if (Status s = cab::extractAll(archivePath, into, progress); !s) {
+        // libgcab's own texts are English: say it in German, with the likely cause.
+        if (s.error().contains(QLatin1String("kann nicht entpackt werden"))
+            || s.error().contains(QLatin1String("kann nicht in den Ordner")))
+            return Result<Unpacked>::failure(QStringLiteral("Das Archiv \"%1\" kann nicht entpackt werden. %2")
+                                                 .arg(shown(archivePath), diskHint(dataFolder, size)));
         return Result<Unpacked>::failure(s.error());
+    }
     u.database = into + QLatin1Char('/') + found;
     return u;
 }
@@ -318,7 +344,8 @@ Status rebuild(const QString &dbFile)
     if (!isHealthyDatabase(newFile))
         return fail(unrepairable);
     if (!replaceFile(newFile, dbFile))
-        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden: %2").arg(shown(dbFile), errnoText()));
+        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden. %2")
+                        .arg(shown(dbFile), diskHint(info.absolutePath(), 0)));
     return Status::success();
 }
 
@@ -390,9 +417,10 @@ Status copyReplacing(const QString &from, const QString &to)
         return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown(from)));
     QDir().mkpath(QFileInfo(to).absolutePath());
     QSaveFile out(to);
+    const QString folder = QFileInfo(to).absolutePath();
     if (!out.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                                   .arg(shown(to), out.errorString()));
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. %2")
+                                   .arg(shown(to), diskHint(folder, in.size())));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     while (true) {
         const qint64 n = in.read(buffer.data(), buffer.size());
@@ -404,8 +432,8 @@ Status copyReplacing(const QString &from, const QString &to)
             break; // commit() reports it
     }
     if (!out.commit())
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                                   .arg(shown(to), out.errorString()));
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. %2")
+                                   .arg(shown(to), diskHint(folder, in.size())));
     return Status::success();
 }
 
@@ -436,6 +464,11 @@ Status repair(const QString &dbFile)
     return intact ? compact(dbFile) : rebuild(dbFile);
 }
 
+static QString pendingArchiveName(const QDate &day)
+{
+    return QLatin1Char('.') + archiveName(day) + QStringLiteral(".neu");
+}
+
 Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, const QDate &day,
                             const cab::Progress &progress, const AfterWrite &afterWrite)
 {
@@ -444,37 +477,37 @@ Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, 
     if (!QFileInfo(targetFolder).isDir())
         return Result<QString>::failure(
             QStringLiteral("Der Sicherungsordner \"%1\" ist nicht vorhanden.").arg(shown(targetFolder)));
-    // Checked under a temporary name: a failed check leaves an earlier archive of the day as it was.
+    // Checked under a hidden name: a failed check leaves an earlier archive of the day as it was.
     const QString archive = withSeparator(targetFolder) + archiveName(day);
-    const QString pending = withSeparator(targetFolder) + QLatin1Char('.') + archiveName(day) + QStringLiteral(".neu");
+    const QString pending = withSeparator(targetFolder) + pendingArchiveName(day);
+    const QString cannotWrite = QStringLiteral("Die Sicherungsdatei \"%1\" kann nicht geschrieben werden. %2");
     auto fail = [&](const QString &message) {
         QFile::remove(pending);
         return Result<QString>::failure(message);
     };
     if (Status s = cab::compress({{dbFile, entryName()}}, pending, progress); !s)
-        return fail(QString(s.error()).replace(shown(pending), shown(archive)));
+        return fail(cannotWrite.arg(shown(archive), diskHint(targetFolder, fileSize(dbFile))));
     if (afterWrite)
         afterWrite(pending);
     if (Status s = verifyBackup(pending, dbFile, archive); !s)
         return fail(s.error());
     if (!replaceFile(pending, archive))
-        return fail(QStringLiteral("Die Sicherungsdatei \"%1\" kann nicht geschrieben werden: %2").arg(shown(archive), errnoText()));
+        return fail(cannotWrite.arg(shown(archive), diskHint(targetFolder, 0)));
+    dbsafety::syncPath(targetFolder);
     return archive;
 }
 
 Status verifyBackup(const QString &archivePath, const QString &dbFile, const QString &shownName)
 {
+    // Unpacked in memory: the check needs no second copy of the database on disk.
     const QString broken = QStringLiteral("Die Prüfung der Sicherungsdatei \"%1\" ist fehlgeschlagen: ")
                                .arg(shown(shownName.isEmpty() ? archivePath : shownName));
-    auto unpacked = unpackDatabase(archivePath, QFileInfo(dbFile).absolutePath(), {});
-    if (!unpacked.ok())
-        return Status::failure(broken + unpacked.error());
-    const auto inArchive = sha256Of(unpacked.value().database);
-    const auto original = sha256Of(dbFile);
+    const auto inArchive = cab::entrySha256(archivePath, entryName());
     if (!inArchive.ok())
-        return Status::failure(broken + inArchive.error());
+        return Status::failure(broken + QStringLiteral("Die Sicherungsdatei ist beschädigt oder enthält die Datenbank nicht."));
+    const auto original = sha256Of(dbFile);
     if (!original.ok())
-        return Status::failure(broken + original.error());
+        return Status::failure(broken + QStringLiteral("Die Datenbank kann nicht gelesen werden."));
     if (inArchive.value() != original.value())
         return Status::failure(broken + QStringLiteral("Die Datenbank im Archiv weicht von der gesicherten Datei ab."));
     return Status::success();
@@ -508,25 +541,75 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     auto unpacked = unpackDatabase(archivePath, dataFolder, progress);
     if (!unpacked.ok())
         return Status::failure(unpacked.error());
-    if (!isHealthyDatabase(unpacked.value().database))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" im Archiv \"%2\" ist keine gültige Datenbank.")
-                                   .arg(entryName(), shown(archivePath)));
+    const QString staged = unpacked.value().database;
+    const dbsafety::DbCheck check = dbsafety::checkDatabase(staged);
+    if (!check.isProgramDatabase())
+        return Status::failure(QStringLiteral("Die Datei \"%1\" im Archiv \"%2\" ist keine gültige Datenbank "
+                                              "dieses Programms. %3")
+                                   .arg(entryName(), shown(archivePath), check.reason));
+    if (!dbsafety::syncPath(staged))
+        return Status::failure(QStringLiteral("Die entpackte Datenbank kann nicht gespeichert werden. %1")
+                                   .arg(diskHint(dataFolder, 0)));
 
+    // The database in use becomes VELMORA.bak (a second name for the same file)
+    // before one rename puts the restored file in its place: at every moment
+    // "Velmora.mad" is the old or the new database. An empty or damaged one
+    // does not push out an earlier good VELMORA.bak.
     const QString previous = withSeparator(dataFolder) + previousName();
-    const bool hadDatabase = QFileInfo::exists(dbFile);
-    if (hadDatabase) {
-        QFile::remove(previous);
-        if (!replaceFile(dbFile, previous))
-            return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht in \"%2\" umbenannt werden: %3")
-                                       .arg(shown(dbFile), previousName(), errnoText()));
+    // After a kill just before the last rename both names still share one file: no separate copy then.
+    struct stat db {}, prev {};
+    const bool separatePrevious = ::stat(QFile::encodeName(previous).constData(), &prev) == 0
+        && !(::stat(QFile::encodeName(dbFile).constData(), &db) == 0 && db.st_ino == prev.st_ino && db.st_dev == prev.st_dev);
+    if (QFileInfo::exists(dbFile) && (dbsafety::checkDatabase(dbFile, false).isProgramDatabase() || !separatePrevious)) {
+        const QString link = withSeparator(dataFolder) + QLatin1Char('.') + previousName() + QStringLiteral(".neu");
+        QFile::remove(link);
+        const bool kept = ::link(QFile::encodeName(dbFile).constData(), QFile::encodeName(link).constData()) == 0
+            ? true
+            : dbsafety::durableCopy(dbFile, link).ok();
+        if (!kept || !replaceFile(link, previous)) {
+            QFile::remove(link);
+            return Status::failure(QStringLiteral("Die bisherige Datenbank kann nicht als \"%1\" aufbewahrt werden. %2")
+                                       .arg(previousName(), diskHint(dataFolder, fileSize(dbFile))));
+        }
     }
-    if (!replaceFile(unpacked.value().database, dbFile)) {
-        const QString why = errnoText();
-        if (hadDatabase)
-            replaceFile(previous, dbFile);
-        return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden: %2").arg(shown(dbFile), why));
-    }
+    if (!replaceFile(staged, dbFile))
+        return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht ersetzt werden. %2")
+                                   .arg(shown(dbFile), diskHint(dataFolder, 0)));
+    dbsafety::syncPath(dataFolder);
     return Status::success();
+}
+
+void removeLeftovers(const Folders &folders, const QStringList &targetFolders)
+{
+    // Staging folders of restores and checks, the repair's new database, the
+    // second name of the previous database, copies put back at start.
+    const QDir data(folders.data);
+    for (const QString &dir : data.entryList({dbsafety::restoreStagingPrefix() + QLatin1Char('*'),
+                                              QStringLiteral(".vm-sicherung-*"), QStringLiteral(".vm-cab-*")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(data.filePath(dir)).removeRecursively();
+    static const QRegularExpression dataFiles(
+        QStringLiteral("^\\.(Velmora\\.mad\\.[A-Za-z0-9]{6}|Velmora\\.mad\\.part|\\.?VELMORA\\.bak\\.neu(\\.part)?)$"));
+    for (const QString &f : data.entryList(QDir::Files | QDir::Hidden))
+        if (dataFiles.match(f).hasMatch())
+            QFile::remove(data.filePath(f));
+    // The safety copy written through a temporary file.
+    const QDir scratch(folders.scratch);
+    static const QRegularExpression scratchFiles(QStringLiteral("^VELMORA\\.mad\\.[A-Za-z0-9]{6}$"));
+    for (const QString &f : scratch.entryList(QDir::Files | QDir::Hidden))
+        if (scratchFiles.match(f).hasMatch())
+            QFile::remove(scratch.filePath(f));
+    // Archives that were being written or checked.
+    static const QRegularExpression archives(
+        QStringLiteral("^\\.+\\d{4}-\\d{2}-\\d{2}-VELMORA\\.max\\.neu(\\.[A-Za-z0-9]{6})?$"));
+    for (const QString &folder : targetFolders) {
+        if (folder.isEmpty())
+            continue;
+        const QDir target(folder);
+        for (const QString &f : target.entryList(QDir::Files | QDir::Hidden))
+            if (archives.match(f).hasMatch())
+                QFile::remove(target.filePath(f));
+    }
 }
 
 QString supportMailAddress() { return vm::supportMailAddress(); }

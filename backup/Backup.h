@@ -2,6 +2,8 @@
 // Backup and restore of the register database: archive naming, the choice of
 // the target folder, backup into a cabinet archive with a read-back check,
 // restore with rollback, compaction and repair of the closed database file.
+#include "core/AppState.h"
+#include "core/DbSafety.h"
 #include "platform/Messages.h"
 #include "platform/Result.h"
 #include "platform/cab/Cab.h"
@@ -14,7 +16,7 @@ namespace vm::backup {
 
 // The database's name inside an archive and beside it (safety copy, previous database).
 inline QString entryName() { return QStringLiteral("VELMORA.mad"); }
-inline QString previousName() { return QStringLiteral("VELMORA.bak"); }
+inline QString previousName() { return dbsafety::previousName(); }
 
 // "yyyy-mm-dd-VELMORA.max"
 QString archiveName(const QDate &day);
@@ -43,8 +45,8 @@ Status repair(const QString &dbFile);
 using AfterWrite = std::function<void(const QString &archivePath)>;
 
 // Packs the database as "VELMORA.mad" into targetFolder + archiveName(day),
-// reads the archive back and compares the database inside with the file; only
-// a checked archive takes that name. Result: the archive's path.
+// reads the archive back (in memory) and compares the database inside with the
+// file; only a checked archive takes that name. Result: the archive's path.
 Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, const QDate &day,
                             const cab::Progress &progress = {}, const AfterWrite &afterWrite = {});
 // The archive holds one database identical to dbFile; messages name the
@@ -54,9 +56,16 @@ Status verifyBackup(const QString &archivePath, const QString &dbFile, const QSt
 // Stores the folder in Lizenz.Datensicherung of the closed database file.
 Status storeTargetFolder(const QString &dbFile, const QString &folder);
 
-// Replaces dbFile with the database of the archive. The previous file is kept
-// as "VELMORA.bak" beside it; on any failure dbFile is as it was.
+// Replaces dbFile with the database of the archive, once it has been checked to
+// be a database of this program (integrity, the register's tables). The file
+// replaced is kept as "VELMORA.bak"; dbFile is replaced by one rename, so it is
+// always the old or the new database; on any failure it is as it was.
 Status restore(const QString &archivePath, const QString &dbFile, const cab::Progress &progress = {});
+
+// Removes what a backup, check, restore or repair killed midway left behind:
+// staging folders and temporary files in the data and scratch folders, hidden
+// unfinished archives in the target folders. Never touches SQLite's journals.
+void removeLeftovers(const Folders &folders, const QStringList &targetFolders);
 
 // The maker's support address for mailed backups (vm::supportMailAddress).
 QString supportMailAddress();

@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "core/DbSafety.h"
 #include "core/Global.h"
 
 #include <QDir>
@@ -11,20 +12,29 @@
 
 namespace vm::startup {
 
+namespace {
+
+// An empty or unreadable database is never copied: it would count among the
+// ten copies and push good ones out. An empty register does not replace a
+// larger good copy of the same day.
+bool mayReplaceDatedCopy(const QString &source, const QString &target)
+{
+    const dbsafety::DbCheck src = dbsafety::checkDatabase(source, false);
+    if (!src.isProgramDatabase())
+        return false;
+    if (src.state == dbsafety::DbState::EmptyRegister && QFileInfo(target).size() > QFileInfo(source).size())
+        return !dbsafety::checkDatabase(target, false).isProgramDatabase();
+    return true;
+}
+
+} // namespace
+
 void makeDatedCopy(const Folders &folders, const QDate &today)
 {
     const QString source = folders.data + QStringLiteral("Velmora.mad");
-    if (QFileInfo::exists(source)) {
-        const QString target = folders.backup + today.toString(QStringLiteral("yyyy-MM-dd-")) + QStringLiteral("Velmora.mad");
-        // Written beside the target first, so a failed copy never destroys that day's older copy.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (QFile::copy(source, part)) {
-            QFile::remove(target);
-            if (!QFile::rename(part, target))
-                QFile::remove(part);
-        }
-    }
+    const QString target = folders.backup + today.toString(QStringLiteral("yyyy-MM-dd-")) + QStringLiteral("Velmora.mad");
+    if (QFileInfo::exists(source) && mayReplaceDatedCopy(source, target))
+        dbsafety::durableCopy(source, target); // a failure leaves that day's older copy as it was
     QDir dir(folders.backup);
     QStringList names;
     for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("*.mad")}, QDir::Files, QDir::Name)) {
@@ -38,6 +48,11 @@ void makeDatedCopy(const Folders &folders, const QDate &today)
 
 void deleteLeftovers(const Folders &folders)
 {
+    // Half-written dated copies of a start that was killed while copying.
+    for (const QString &name : QDir(folders.backup).entryList({QStringLiteral(".*-Velmora.mad.part"),
+                                                                QStringLiteral("*-Velmora.mad.part")},
+                                                               QDir::Files | QDir::Hidden))
+        QFile::remove(folders.backup + name);
     QFile::remove(folders.program + QStringLiteral("VMX_Update2"));
     QFile::remove(folders.program + QStringLiteral("VMX_Update2.exe"));
     QFile::remove(folders.temp + QStringLiteral("Update.CSV"));

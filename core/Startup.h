@@ -10,7 +10,8 @@
 namespace vm::startup {
 
 // Copies Daten/Velmora.mad to Sicherung/yyyy-mm-dd-Velmora.mad (replacing that day's
-// copy) and keeps the ten newest copies of size above zero. Failures are ignored.
+// copy) and keeps the ten newest copies of size above zero. Only a database of this
+// program is copied; an empty register never replaces a larger copy. Failures are ignored.
 void makeDatedCopy(const Folders &folders, const QDate &today);
 
 // Files that earlier runs may have left behind.

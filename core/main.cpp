@@ -1,4 +1,5 @@
 // Program entry: application, title "Velmora", help file, main window, message loop.
+#include "core/DbSafety.h"
 #include "core/ui/TStart.h"
 #include "platform/ui/QtMessages.h"
 
@@ -15,6 +16,15 @@ int main(int argc, char **argv)
     vm::QtMessages messages;
     vm::Messages::setBackend(&messages);
     vm::installPlatformHooks();
+
+    // A missing register with a kept copy beside it: ask before the start creates an empty one.
+    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
+    if (const auto found = vm::dbsafety::findRecoverable(folders);
+        found && vm::Messages::ask(vm::dbsafety::recoveryCaption(), found->question, vm::Yes | vm::No, vm::Yes,
+                                   vm::Icon::Warning) == vm::Yes) {
+        if (const vm::Status s = vm::dbsafety::putBack(*found, folders); !s)
+            vm::Messages::error(vm::dbsafety::recoveryCaption(), s.error());
+    }
 
     vm::TStart start;
     if (start.endRequested())

@@ -67,6 +67,8 @@ TSicherStart::TSicherStart(TDM &dm, QWidget *parent, const QDate &today)
     ui->lp1->setValue(0);
 
     m_dm.closeMain();
+    // What a backup or restore killed midway left behind in an earlier run.
+    backup::removeLeftovers(folders, {m_target, folders.backup});
     const QString dbFile = m_dm.mainFile();
     if (QFileInfo::exists(dbFile)) {
         // Safety copy of the file as it was before this window touched it.

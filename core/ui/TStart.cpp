@@ -1,6 +1,7 @@
 #include "core/ui/TStart.h"
 
 #include "backup/ui/TSicherStart.h"
+#include "core/DbSafety.h"
 #include "core/Global.h"
 #include "core/RegisterRules.h"
 #include "core/Schema.h"
@@ -526,6 +527,7 @@ void TStart::formCreate(const QDate &today, const Status &created)
     st.folders.createMissing();
 
     startup::makeDatedCopy(st.folders, today);
+    dbsafety::settleJournal(m_dm->db());
 
     QSqlDatabase db = m_dm->db();
     auto seeded = schema::seedClubList(db);

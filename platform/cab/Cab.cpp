@@ -5,6 +5,7 @@
 
 #include "platform/FileReplace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -290,9 +291,9 @@ Status load(const QString &archivePath, Counter *counter, Loaded &loaded)
     GErrorGuard err;
     GPtr<GFile> file(g_file_new_for_path(localPath(archivePath).constData()));
     GFileInputStream *raw = g_file_read(file.get(), nullptr, err.out());
-    if (!raw)
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                                   .arg(QDir::toNativeSeparators(archivePath), fromGError(err.e)));
+    if (!raw) // GIO's text is English
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
+                                   .arg(QDir::toNativeSeparators(archivePath)));
     if (counter)
         counter->total = info.size();
     GPtr<GFileInputStream> stream(countingStream(raw, counter));
@@ -483,6 +484,46 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
     counter.done = counter.total;
     counter.report(true);
     return Status::success();
+}
+
+Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
+{
+    Loaded loaded;
+    if (Status s = load(archivePath, nullptr, loaded); !s)
+        return Result<QByteArray>::failure(s.error());
+    GCabFile *wanted = nullptr;
+    qint64 size = 0;
+    GPtrArray *folders = gcab_cabinet_get_folders(loaded.cabinet.get());
+    for (guint i = 0; folders && i < folders->len; ++i) {
+        GSList *files = gcab_folder_get_files(GCAB_FOLDER(g_ptr_array_index(folders, i)));
+        for (GSList *l = files; l; l = l->next) {
+            GCabFile *f = GCAB_FILE(l->data);
+            if (entryName(f).compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (wanted) {
+                g_slist_free(files);
+                return Result<QByteArray>::failure(QStringLiteral("Das Archiv \"%1\" enthält die Datei \"%2\" mehrfach.")
+                                                       .arg(QDir::toNativeSeparators(archivePath), name));
+            }
+            wanted = f;
+            size = qint64(gcab_file_get_size(f));
+        }
+        g_slist_free(files);
+    }
+    if (!wanted)
+        return Result<QByteArray>::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datei \"%2\".")
+                                               .arg(QDir::toNativeSeparators(archivePath), name));
+    // Without a target folder libgcab unpacks into memory; only the wanted entry is taken.
+    GErrorGuard err;
+    auto onlyWanted = [](GCabFile *file, gpointer data) -> gboolean { return file == data; };
+    if (!gcab_cabinet_extract(loaded.cabinet.get(), nullptr, onlyWanted, nullptr, wanted, nullptr, err.out()))
+        return Result<QByteArray>::failure(damaged(archivePath));
+    GBytes *bytes = gcab_file_get_bytes(wanted);
+    gsize got = 0;
+    const auto *data = bytes ? static_cast<const char *>(g_bytes_get_data(bytes, &got)) : nullptr;
+    if (qint64(got) != size)
+        return Result<QByteArray>::failure(damaged(archivePath));
+    return QCryptographicHash::hash(QByteArrayView(data, qsizetype(got)), QCryptographicHash::Sha256);
 }
 
 } // namespace vm::cab

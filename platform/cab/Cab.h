@@ -37,6 +37,10 @@ Result<QList<Entry>> list(const QString &archivePath);
 // complete, so a failure leaves the target folder as it was.
 Status extractAll(const QString &archivePath, const QString &targetFolder, const Progress &progress = {});
 
+// SHA-256 of the entry `name` (compared without regard to case), unpacked in
+// memory and checked against the archive's size field; nothing goes to disk.
+Result<QByteArray> entrySha256(const QString &archivePath, const QString &name);
+
 // True for a name that can be used as a file name inside one folder.
 bool isBareName(const QString &name);
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sys/resource.h>
 #include <csignal>
@@ -159,6 +160,7 @@ TEST_F(Backup, CorruptedWriteIsCaughtByTheReadBack)
         ASSERT_FALSE(r.ok());
         EXPECT_TRUE(r.error().startsWith("Die Prüfung der Sicherungsdatei \"" + first.value() + "\" ist fehlgeschlagen"))
             << r.error().toStdString();
+        EXPECT_FALSE(r.error().contains(".neu")) << "an internal file name is shown";
         EXPECT_EQ(listing(target()), QStringList{"2016-08-10-VELMORA.max"});
         EXPECT_EQ(readFile(first.value()), firstBytes);
     }
@@ -234,6 +236,26 @@ TEST_F(Backup, FailedRestoreKeepsTheDatabaseInPlace)
     QByteArray withPath = readFile(tmp.filePath("pfad.max"));
     withPath.replace(withPath.indexOf("ABCDEFGHIJK"), 11, "..\\..\\x.mad");
 
+    // An empty entry, and a whole database whose size field says 0 or 1 byte.
+    ASSERT_TRUE(writeFile(tmp.filePath("leer/VELMORA.mad"), QByteArray()));
+    ASSERT_TRUE(cab::compressFiles({tmp.filePath("leer/VELMORA.mad")}, tmp.filePath("leer.max")));
+    auto withSizeField = [&](quint32 size) {
+        QByteArray b = goodBytes;
+        const quint32 files = qFromLittleEndian<quint32>(b.constData() + 16); // CFHEADER.coffFiles
+        qToLittleEndian<quint32>(size, b.data() + files);                      // CFFILE.cbFile
+        return b;
+    };
+    // A database of another program, and one without the club record.
+    ASSERT_TRUE(vm::test::withDatabase(tmp.filePath("fremd.mad"), [](QSqlDatabase &d) {
+        return vm::test::exec(d, "CREATE TABLE Kunden (Nr INTEGER, Name TEXT)")
+            && vm::test::exec(d, "INSERT INTO Kunden VALUES (1, 'Meier')");
+    }));
+    ASSERT_TRUE(cab::compress({{tmp.filePath("fremd.mad"), "VELMORA.mad"}}, tmp.filePath("fremd.max")));
+    ASSERT_TRUE(makeRegister(tmp.filePath("ohnelizenz.mad"), 20));
+    ASSERT_TRUE(vm::test::withDatabase(tmp.filePath("ohnelizenz.mad"),
+                                       [](QSqlDatabase &d) { return vm::test::exec(d, "DROP TABLE Lizenz"); }));
+    ASSERT_TRUE(cab::compress({{tmp.filePath("ohnelizenz.mad"), "VELMORA.mad"}}, tmp.filePath("ohnelizenz.max")));
+
     struct Case { const char *name; QByteArray archive; const char *message; };
     const Case cases[] = {
         {"truncated", goodBytes.left(goodBytes.size() * 2 / 3), "beschädigt"},
@@ -241,6 +263,11 @@ TEST_F(Backup, FailedRestoreKeepsTheDatabaseInPlace)
         {"database entry is no database", readFile(tmp.filePath("keinedb.max")), "keine gültige Datenbank"},
         {"entry names a path", withPath, "unzulässigen Dateinamen"},
         {"not an archive", "Hallo", "kein CAB-Archiv"},
+        {"empty database entry", readFile(tmp.filePath("leer.max")), "Die Datenbank ist leer."},
+        {"size field says 0 bytes", withSizeField(0), "Die Datenbank ist leer."},
+        {"size field says 1 byte", withSizeField(1), "keine gültige Datenbank dieses Programms"},
+        {"database of another program", readFile(tmp.filePath("fremd.max")), "Tabellen des Registers"},
+        {"register without the club record", readFile(tmp.filePath("ohnelizenz.max")), "Tabellen des Registers"},
     };
     const QByteArray original = readFile(db());
     ASSERT_TRUE(writeFile(data() + "VELMORA.bak", "vorige Sicherung"));
@@ -274,6 +301,57 @@ TEST_F(Backup, DiskFullDuringRestoreKeepsTheDatabase)
     EXPECT_EQ(readFile(db()), original);
     EXPECT_EQ(listing(data()), QStringList{"Velmora.mad"});
     EXPECT_TRUE(opensCleanly(db()));
+}
+
+TEST_F(Backup, ReadBackCheckNeedsNoSecondCopyOnDisk)
+{
+    // A disk with room for the archive but not for another copy of the database.
+    QFile::remove(db());
+    ASSERT_TRUE(makeRegister(db(), 20000));
+    ASSERT_TRUE(cab::compress({{db(), "VELMORA.mad"}}, tmp.filePath("probe.max")));
+    const qint64 archiveSize = QFileInfo(tmp.filePath("probe.max")).size();
+    const qint64 dbSize = QFileInfo(db()).size();
+    ASSERT_LT(archiveSize * 2, dbSize);
+    Result<QString> written = Result<QString>::failure({});
+    {
+        FileSizeLimit full(rlim_t(archiveSize + 4096));
+        written = backup::writeBackup(db(), target(), kDay);
+    }
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
+    EXPECT_TRUE(backup::verifyBackup(written.value(), db()));
+    EXPECT_EQ(listing(data()), QStringList{"Velmora.mad"});
+
+    // No room even for the archive: a German message without internal names, nothing left behind.
+    QDir().mkpath(tmp.filePath("Ziel2"));
+    Result<QString> failed = Result<QString>::failure({});
+    {
+        FileSizeLimit full(rlim_t(archiveSize / 2));
+        failed = backup::writeBackup(db(), tmp.filePath("Ziel2"), kDay.addDays(1));
+    }
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().startsWith("Die Sicherungsdatei \"" + tmp.filePath("Ziel2/2016-08-11-VELMORA.max")
+                                          + "\" kann nicht geschrieben werden.")) << failed.error().toStdString();
+    for (const char *internal : {".neu", "File too large", "No space", "Error"})
+        EXPECT_FALSE(failed.error().contains(internal)) << internal;
+    EXPECT_TRUE(listing(tmp.filePath("Ziel2")).isEmpty());
+}
+
+TEST_F(Backup, RestoreKeepsAGoodPreviousAgainstAnEmptyCurrentFile)
+{
+    const auto archive = backup::writeBackup(db(), target(), kDay);
+    ASSERT_TRUE(archive.ok());
+    ASSERT_TRUE(makeRegister(data() + "VELMORA.bak", 40, "Letzte gute Kopie"));
+    const QByteArray goodPrevious = readFile(data() + "VELMORA.bak");
+    const QByteArray restored = readFile(db());
+    ASSERT_TRUE(writeFile(db(), QByteArray())); // what a faulty earlier restore left in place
+    ASSERT_TRUE(backup::restore(archive.value(), db()));
+    EXPECT_EQ(readFile(db()), restored);
+    EXPECT_EQ(readFile(data() + "VELMORA.bak"), goodPrevious);
+
+    // A good current database becomes VELMORA.bak once the new one has been checked.
+    ASSERT_TRUE(backup::restore(archive.value(), db()));
+    EXPECT_EQ(readFile(data() + "VELMORA.bak"), restored);
+    EXPECT_EQ(listing(data()), (QStringList{"VELMORA.bak", "Velmora.mad"}));
 }
 
 TEST_F(Backup, CompactionGainsNothingOnACompactDatabase)

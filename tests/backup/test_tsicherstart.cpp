@@ -327,3 +327,67 @@ TEST_F(SicherStart, FailedRestoreShowsFehlerAndTheProgramRunsOn)
     EXPECT_TRUE(dm->mainOpen());
     EXPECT_EQ(clubName(), QStringLiteral("TV Musterstadt"));
 }
+
+TEST_F(SicherStart, OpeningRemovesWhatKilledRunsLeftBehind)
+{
+    // Names as a killed backup, check, restore, repair and safety copy leave them.
+    const QStringList leftovers = {
+        folders.backup + ".2016-08-09-VELMORA.max.neu",
+        folders.backup + "..2016-08-09-VELMORA.max.neu.Xy12Ab",
+        folders.data + ".vm-wiederherstellung-Q1w2E3/x/VELMORA.mad",
+        folders.data + ".vm-wiederherstellung-Q1w2E3/x/.vm-cab-aB3dE6/VELMORA.mad",
+        folders.data + ".vm-sicherung-Zz11Yy/x/VELMORA.mad",
+        folders.data + ".Velmora.mad.Ab12Cd",
+        folders.data + ".VELMORA.bak.neu",
+        folders.data + "..VELMORA.bak.neu.part",
+        folders.data + ".Velmora.mad.part",
+        folders.scratch + "VELMORA.mad.Zz99Yy",
+    };
+    const QStringList kept = {
+        folders.backup + "2016-08-09-VELMORA.max",
+        folders.backup + "notiz.txt",
+        folders.backup + ".versteckt",
+        folders.data + "VELMORA.bak",
+        folders.data + "eigene.neu",
+    };
+    for (const QString &f : leftovers + kept)
+        ASSERT_TRUE(vm::test::writeFile(f, QByteArray(2048, 'v')));
+    {
+        TSicherStart w(*dm, nullptr, kDay);
+        for (const QString &f : leftovers)
+            EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        for (const QString &f : kept)
+            EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+        const auto hidden = QDir(folders.data).entryList({".vm-*"}, QDir::AllEntries | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folders.scratch + "T.mad"));
+    }
+    EXPECT_TRUE(dm->mainOpen());
+    EXPECT_EQ(clubName(), QStringLiteral("TV Musterstadt"));
+}
+
+TEST_F(SicherStart, AnArchiveWithAnEmptyDatabaseIsRefused)
+{
+    // The entry is there but empty: restoring it would empty the register.
+    const QString empty = home.file("leer/VELMORA.mad");
+    ASSERT_TRUE(vm::test::writeFile(empty, QByteArray()));
+    const QString archive = home.file("Sicherung/2016-08-01-VELMORA.max");
+    ASSERT_TRUE(cab::compressFiles({empty}, archive));
+    ASSERT_TRUE(vm::test::writeFile(folders.data + "VELMORA.bak", "letzte gute Kopie"));
+    const QByteArray before = readFile(dbFile());
+    {
+        TSicherStart w(*dm, nullptr, kDay);
+        child<QLineEdit>(w, "FO1")->setText(archive);
+        click(w, "btnWiederherstellen");
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_EQ(messages.messages().first().icon, Icon::Error);
+        EXPECT_EQ(messages.messages().first().text,
+                  "Fehler\n\nDie Datei \"VELMORA.mad\" im Archiv \"" + archive
+                      + "\" ist keine gültige Datenbank dieses Programms. Die Datenbank ist leer.");
+        EXPECT_FALSE(w.restoreDone());
+        click(w, "btnEnde");
+    }
+    EXPECT_EQ(readFile(dbFile()), before);
+    EXPECT_EQ(readFile(folders.data + "VELMORA.bak"), QByteArray("letzte gute Kopie"));
+    EXPECT_EQ(clubName(), QStringLiteral("TV Musterstadt"));
+}

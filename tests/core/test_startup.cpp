@@ -1,5 +1,6 @@
 // Start-up steps without a window: dated copies, leftovers, close clean-up, posting rules.
 #include "core/AppState.h"
+#include "core/DbSafety.h"
 #include "core/RegisterRules.h"
 #include "core/Startup.h"
 #include "support/MessagesDouble.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -18,6 +20,42 @@ QStringList madFiles(const Folders &f)
 {
     return QDir(f.backup).entryList({"*.mad"}, QDir::Files, QDir::Name);
 }
+
+// A small register database: Lizenz with the club, Spieler with `players` rows;
+// without `withLizenz` a database of some other program.
+bool makeDb(const QString &file, const QString &club, int players, bool withLizenz = true)
+{
+    QFile::remove(file);
+    static int serial = 0;
+    const QString name = QStringLiteral("startup_test_%1").arg(++serial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        if (withLizenz) {
+            ok = ok && q.exec("CREATE TABLE Lizenz (VereinNr TEXT, Verein TEXT)");
+            q.prepare("INSERT INTO Lizenz (VereinNr, Verein) VALUES ('4711', ?)");
+            q.addBindValue(club);
+            ok = ok && q.exec();
+        }
+        ok = ok && q.exec("CREATE TABLE Spieler (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT)");
+        for (int i = 0; ok && i < players; ++i)
+            ok = q.exec(QStringLiteral("INSERT INTO Spieler (Name) VALUES ('%1')").arg(QString(200, QChar('a' + i % 26))));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+struct Home {
+    test::TestHome home;
+    Folders f = Folders::fromProgramFolder(home.path());
+    Home() { f.createMissing(); }
+    QString db() const { return f.data + "Velmora.mad"; }
+    QString bak() const { return f.data + "VELMORA.bak"; }
+};
 } // namespace
 
 TEST(DatedCopies, KeepTheTenNewestAndIgnoreEmptyOnes)
@@ -25,7 +63,7 @@ TEST(DatedCopies, KeepTheTenNewestAndIgnoreEmptyOnes)
     test::TestHome home;
     const Folders f = Folders::fromProgramFolder(home.path());
     f.createMissing();
-    test::writeFile(f.data + "Velmora.mad", "heute");
+    ASSERT_TRUE(makeDb(f.data + "Velmora.mad", "Heute", 3));
     for (int day = 1; day <= 10; ++day)
         test::writeFile(f.backup + QStringLiteral("2012-03-%1-Velmora.mad").arg(day, 2, 10, QChar('0')), "alt");
     test::writeFile(f.backup + "2011-01-01-Velmora.mad", QByteArray()); // size zero: neither counted nor deleted
@@ -35,14 +73,133 @@ TEST(DatedCopies, KeepTheTenNewestAndIgnoreEmptyOnes)
     EXPECT_TRUE(files.contains("2011-01-01-Velmora.mad"));
     EXPECT_FALSE(files.contains("2012-03-01-Velmora.mad")); // eleventh copy: the oldest goes
     EXPECT_TRUE(files.contains("2012-03-02-Velmora.mad"));
-    EXPECT_EQ(test::readFile(f.backup + "2012-03-31-Velmora.mad"), QByteArray("heute"));
+    EXPECT_EQ(test::readFile(f.backup + "2012-03-31-Velmora.mad"), test::readFile(f.data + "Velmora.mad"));
     EXPECT_EQ(files.size(), 11);
 
     // A second start on the same day overwrites that day's copy and deletes nothing.
-    test::writeFile(f.data + "Velmora.mad", "später");
+    ASSERT_TRUE(makeDb(f.data + "Velmora.mad", "Später", 1));
     startup::makeDatedCopy(f, QDate(2012, 3, 31));
     EXPECT_EQ(madFiles(f), files);
-    EXPECT_EQ(test::readFile(f.backup + "2012-03-31-Velmora.mad"), QByteArray("später"));
+    EXPECT_EQ(test::readFile(f.backup + "2012-03-31-Velmora.mad"), test::readFile(f.data + "Velmora.mad"));
+}
+
+TEST(DatedCopies, AnEmptyOrUnreadableDatabaseNeverDisplacesAGoodCopy)
+{
+    Home h;
+    const QString today = h.f.backup + "2012-03-31-Velmora.mad";
+    const QString scratch = h.home.file("quelle.mad");
+    ASSERT_TRUE(makeDb(scratch, QString(), 0));
+    const QByteArray emptyRegister = test::readFile(scratch);
+    ASSERT_TRUE(makeDb(scratch, "Fremd", 2, false));
+    const QByteArray foreign = test::readFile(scratch);
+    struct Case { const char *name; QByteArray source; };
+    const Case cases[] = {
+        {"0 bytes, as a start creates it", QByteArray()},
+        {"1 byte", QByteArray("S")},
+        {"not a database", QByteArray(5000, 'x')},
+        {"a database without the register's tables", foreign},
+        {"an empty register smaller than the copy", emptyRegister},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeDb(today, "Gute Kopie", 30));
+        for (int day = 1; day <= 9; ++day)
+            test::writeFile(h.f.backup + QStringLiteral("2012-03-%1-Velmora.mad").arg(day, 2, 10, QChar('0')), "alt");
+        const QByteArray good = test::readFile(today);
+        ASSERT_TRUE(test::writeFile(h.db(), c.source));
+        startup::makeDatedCopy(h.f, QDate(2012, 3, 31));
+        EXPECT_EQ(test::readFile(today), good);
+        EXPECT_EQ(madFiles(h.f).size(), 10) << "a good copy was pushed out";
+    }
+    // Without a copy of the day an empty register is copied; a real one replaces it later that day.
+    QFile::remove(today);
+    ASSERT_TRUE(test::writeFile(h.db(), emptyRegister));
+    startup::makeDatedCopy(h.f, QDate(2012, 3, 31));
+    EXPECT_EQ(test::readFile(today), emptyRegister);
+    ASSERT_TRUE(makeDb(h.db(), "Verein", 1));
+    startup::makeDatedCopy(h.f, QDate(2012, 3, 31));
+    EXPECT_EQ(test::readFile(today), test::readFile(h.db()));
+}
+
+TEST(DatedCopies, AHalfWrittenCopyOfAKilledStartIsRemoved)
+{
+    Home h;
+    for (const char *name : {".2012-03-30-Velmora.mad.part", "2012-03-29-Velmora.mad.part"})
+        ASSERT_TRUE(test::writeFile(h.f.backup + name, QByteArray(3000, 'h')));
+    ASSERT_TRUE(test::writeFile(h.f.backup + "eigene.part", "bleibt"));
+    startup::deleteLeftovers(h.f);
+    EXPECT_EQ(QDir(h.f.backup).entryList(QDir::Files | QDir::Hidden), QStringList{"eigene.part"});
+}
+
+TEST(MissingDatabase, AKeptCopyIsOfferedAndPutBack)
+{
+    Home h;
+    ASSERT_TRUE(makeDb(h.bak(), "Vorher", 5));
+    const QByteArray kept = test::readFile(h.bak());
+
+    // In place and not empty: nothing to offer.
+    ASSERT_TRUE(makeDb(h.db(), "Aktuell", 1));
+    EXPECT_FALSE(dbsafety::findRecoverable(h.f).has_value());
+
+    for (const bool emptyFile : {false, true}) {
+        SCOPED_TRACE(emptyFile ? "empty file" : "missing file");
+        QFile::remove(h.db());
+        if (emptyFile)
+            ASSERT_TRUE(test::writeFile(h.db(), QByteArray()));
+        const auto found = dbsafety::findRecoverable(h.f);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->file, h.bak());
+        EXPECT_FALSE(found->restoreLeftover);
+        EXPECT_TRUE(found->question.startsWith(emptyFile ? "Die Datenbank \"Velmora.mad\" im Datenordner ist leer."
+                                                         : "Die Datenbank \"Velmora.mad\" fehlt im Datenordner."))
+            << found->question.toStdString();
+        EXPECT_TRUE(found->question.contains("\"VELMORA.bak\"")) << found->question.toStdString();
+        EXPECT_TRUE(found->question.contains(QString::number(kept.size()) + " Bytes"));
+        ASSERT_TRUE(dbsafety::putBack(*found, h.f));
+        EXPECT_EQ(test::readFile(h.db()), kept);
+        EXPECT_EQ(test::readFile(h.bak()), kept) << "VELMORA.bak stays";
+        EXPECT_EQ(QDir(h.f.data).entryList(QDir::Files | QDir::Hidden), (QStringList{"VELMORA.bak", "Velmora.mad"}));
+    }
+
+    // Copies that are no register are not offered.
+    QFile::remove(h.db());
+    for (const QByteArray &junk : {QByteArray(), QByteArray("S"), QByteArray(4096, 'x')}) {
+        ASSERT_TRUE(test::writeFile(h.bak(), junk));
+        EXPECT_FALSE(dbsafety::findRecoverable(h.f).has_value());
+    }
+}
+
+TEST(MissingDatabase, ARestoreKilledBetweenItsRenamesIsPutBack)
+{
+    // What an earlier restore left when killed between "Velmora.mad -> VELMORA.bak"
+    // and moving the unpacked database in: no Velmora.mad, the old database as
+    // VELMORA.bak, the new one in the staging folder.
+    Home h;
+    ASSERT_TRUE(makeDb(h.bak(), "Alt", 5));
+    QThread::msleep(1100); // the unpacked file is the newer one
+    const QString staged = h.f.data + ".vm-wiederherstellung-Ab12Cd/x/VELMORA.mad";
+    QDir().mkpath(QFileInfo(staged).absolutePath());
+    ASSERT_TRUE(makeDb(staged, "Neu", 7));
+    const QByteArray restored = test::readFile(staged);
+    const QByteArray old = test::readFile(h.bak());
+
+    const auto found = dbsafety::findRecoverable(h.f);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(found->restoreLeftover);
+    EXPECT_TRUE(found->question.contains("Datenwiederherstellung wurde nicht abgeschlossen")) << found->question.toStdString();
+    ASSERT_TRUE(dbsafety::putBack(*found, h.f));
+    EXPECT_EQ(test::readFile(h.db()), restored);
+    EXPECT_EQ(test::readFile(h.bak()), old);
+    EXPECT_EQ(QDir(h.f.data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"SQL", "VELMORA.bak", "Velmora.mad"}));
+
+    // A staging folder whose unpacked file is damaged is not offered: VELMORA.bak is.
+    QFile::remove(h.db());
+    QDir().mkpath(QFileInfo(staged).absolutePath());
+    ASSERT_TRUE(test::writeFile(staged, restored.left(restored.size() / 2)));
+    const auto second = dbsafety::findRecoverable(h.f);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->file, h.bak());
 }
 
 TEST(CloseCleanUp, RemovesExportLeftoversAndEmptiesTemp)
@@ -125,4 +282,43 @@ TEST(PostingRules, DeleteRecordRemovesOneRowWithoutAsking)
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("rules-delete");
+}
+
+TEST(Journal, AnUnfinishedJournalIsSettledButALiveOneIsLeft)
+{
+    Home h;
+    ASSERT_TRUE(makeDb(h.db(), "Verein", 20));
+    const QString journal = h.db() + "-journal";
+    auto open = [&](const QString &name) {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(h.db());
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        EXPECT_TRUE(db.open());
+        return db;
+    };
+    {
+        // What a kill before the journal's header was finished leaves: a zeroed header, old pages.
+        ASSERT_TRUE(test::writeFile(journal, QByteArray(512, '\0') + QByteArray(4096, 'p')));
+        QSqlDatabase db = open("journal_a");
+        dbsafety::settleJournal(db);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM Spieler") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 20);
+
+        // Another connection in the middle of a change: its journal stays.
+        QSqlDatabase writer = open("journal_b");
+        QSqlQuery w(writer);
+        ASSERT_TRUE(w.exec("BEGIN IMMEDIATE"));
+        ASSERT_TRUE(w.exec("DELETE FROM Spieler"));
+        ASSERT_TRUE(QFileInfo::exists(journal));
+        dbsafety::settleJournal(db);
+        EXPECT_TRUE(QFileInfo::exists(journal));
+        ASSERT_TRUE(w.exec("ROLLBACK"));
+        writer.close();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("journal_a");
+    QSqlDatabase::removeDatabase("journal_b");
+    EXPECT_TRUE(dbsafety::checkDatabase(h.db()).isProgramDatabase());
 }

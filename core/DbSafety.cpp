@@ -1,0 +1,210 @@
+#include "core/DbSafety.h"
+
+#include "core/TDM.h"
+#include "platform/FileReplace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vm::dbsafety {
+
+namespace {
+
+QString mainName() { return QStringLiteral("Velmora.mad"); }
+
+DbCheck inspect(const QString &file, bool full)
+{
+    const QFileInfo fi(file);
+    if (!fi.isFile())
+        return {DbState::Missing, QStringLiteral("Die Datenbank ist nicht vorhanden.")};
+    if (fi.size() == 0)
+        return {DbState::Empty, QStringLiteral("Die Datenbank ist leer.")};
+
+    static int serial = 0;
+    const QString name = QStringLiteral("vm_dbcheck_%1").arg(++serial);
+    DbCheck result{DbState::Unreadable, QStringLiteral("Die Datei ist keine lesbare Datenbank oder sie ist beschädigt.")};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            registerGermanCollation(db); // old name indexes are ordered by it
+            QSqlQuery q(db);
+            const bool intact = q.exec(full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"))
+                && q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next();
+            if (intact) {
+                QStringList tables;
+                QSqlQuery t(db);
+                if (t.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                    while (t.next())
+                        tables << t.value(0).toString().toLower();
+                bool complete = true;
+                for (const QString &needed : registerTables())
+                    complete = complete && tables.contains(needed.toLower());
+                if (!complete) {
+                    result = {DbState::Foreign, QStringLiteral("Die Datenbank enthält die Tabellen des Registers nicht.")};
+                } else {
+                    QSqlQuery c(db);
+                    const bool empty = c.exec(QStringLiteral(
+                                           "SELECT (SELECT COUNT(*) FROM Spieler) + (SELECT COUNT(*) FROM Lizenz "
+                                           "WHERE TRIM(COALESCE(Verein, '')) <> '')"))
+                        && c.next() && c.value(0).toLongLong() == 0;
+                    result = empty ? DbCheck{DbState::EmptyRegister, QStringLiteral("Das Register ist leer.")}
+                                   : DbCheck{DbState::Good, QString()};
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+QString when(const QDateTime &t)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(t, QStringLiteral("dd.MM.yyyy, HH:mm 'Uhr'"));
+}
+
+} // namespace
+
+const QStringList &registerTables()
+{
+    static const QStringList tables = {QStringLiteral("Lizenz"), QStringLiteral("Spieler")};
+    return tables;
+}
+
+DbCheck checkDatabase(const QString &file, bool full) { return inspect(file, full); }
+
+void settleJournal(QSqlDatabase db)
+{
+    if (!db.isOpen() || !QFileInfo::exists(db.databaseName() + QStringLiteral("-journal")))
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return; // another program is writing: its journal is live
+    QSqlQuery version(db);
+    const bool written = version.exec(QStringLiteral("PRAGMA user_version")) && version.next()
+        && q.exec(QStringLiteral("PRAGMA user_version = %1").arg(version.value(0).toLongLong()));
+    version.finish();
+    if (!written || !q.exec(QStringLiteral("COMMIT")))
+        q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool syncPath(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+Status durableCopy(const QString &from, const QString &to)
+{
+    const QFileInfo target(to);
+    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile in(from);
+    QFile out(part);
+    auto fail = [&] {
+        out.close();
+        QFile::remove(part);
+        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht kopiert werden.").arg(target.fileName()));
+    };
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail();
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    while (true) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return fail();
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        return fail();
+    out.close();
+    if (!replaceFile(part, to))
+        return fail();
+    syncPath(target.absolutePath());
+    return Status::success();
+}
+
+std::optional<Recoverable> findRecoverable(const Folders &folders)
+{
+    const QString db = folders.data + mainName();
+    const QFileInfo current(db);
+    if (current.isFile() && current.size() > 0)
+        return std::nullopt;
+
+    QList<Recoverable> candidates;
+    auto consider = [&](const QString &file, bool leftover) {
+        const QFileInfo fi(file);
+        if (!fi.isFile() || !checkDatabase(file).isProgramDatabase())
+            return;
+        candidates << Recoverable{file, leftover, fi.lastModified(), fi.size(), QString()};
+    };
+    consider(folders.data + previousName(), false);
+    // A restore that did not finish leaves its checked database in its staging folder.
+    const QDir data(folders.data);
+    const QStringList staging = data.entryList({restoreStagingPrefix() + QLatin1Char('*'), QStringLiteral(".vm-sicherung-*")},
+                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &dir : staging) {
+        const QDir inner(data.filePath(dir) + QStringLiteral("/x"));
+        for (const QString &f : inner.entryList(QDir::Files | QDir::Hidden)) {
+            if (f.compare(stagedName(), Qt::CaseInsensitive) == 0)
+                consider(inner.filePath(f), true);
+        }
+    }
+    if (candidates.isEmpty())
+        return std::nullopt;
+    Recoverable best = candidates.first();
+    for (const Recoverable &c : std::as_const(candidates))
+        if (c.modified > best.modified)
+            best = c;
+
+    const QString what = current.exists() ? QStringLiteral("Die Datenbank \"Velmora.mad\" im Datenordner ist leer.")
+                                          : QStringLiteral("Die Datenbank \"Velmora.mad\" fehlt im Datenordner.");
+    const QString copy = best.restoreLeftover
+        ? QStringLiteral("Eine Datenwiederherstellung wurde nicht abgeschlossen. Die dabei entpackte und geprüfte "
+                         "Datenbank vom %1 (%2 Bytes) ist noch vorhanden.")
+        : QStringLiteral("Die vorherige Datenbank \"VELMORA.bak\" vom %1 (%2 Bytes) ist noch vorhanden.");
+    best.question = what + QStringLiteral("\n\n") + copy.arg(when(best.modified)).arg(best.size)
+        + QStringLiteral("\n\nSoll sie wieder als Datenbank eingesetzt werden?\n\n"
+                         "Bei \"Nein\" wird ein leeres Register angelegt; die Kopie bleibt erhalten.");
+    return best;
+}
+
+Status putBack(const Recoverable &found, const Folders &folders)
+{
+    const QString db = folders.data + mainName();
+    const QString failed = QStringLiteral("Die Datenbank konnte nicht wieder eingesetzt werden.");
+    if (found.restoreLeftover) {
+        // The staging folder lies in the data folder: one rename puts the file in place.
+        syncPath(found.file);
+        if (!replaceFile(found.file, db))
+            return Status::failure(failed);
+        QDir staging = QFileInfo(found.file).absoluteDir();
+        if (staging.cdUp())
+            staging.removeRecursively();
+    } else if (Status s = durableCopy(found.file, db); !s) {
+        return Status::failure(failed);
+    }
+    syncPath(folders.data);
+    const DbCheck placed = checkDatabase(db);
+    if (!placed.isProgramDatabase())
+        return Status::failure(failed + QLatin1Char(' ') + placed.reason);
+    return Status::success();
+}
+
+} // namespace vm::dbsafety

@@ -1,0 +1,70 @@
+#pragma once
+// Guards around the register database file: what counts as a database of this
+// program before it replaces or displaces a copy, durable copies, and putting
+// a kept copy back when "Velmora.mad" is gone at start.
+#include "core/AppState.h"
+#include "platform/Result.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace vm::dbsafety {
+
+enum class DbState {
+    Missing,
+    Empty,          // 0 bytes: SQLite would take it as a new, empty database
+    Unreadable,     // not a database, or the check found damage
+    Foreign,        // a database without the register's tables
+    EmptyRegister,  // the register's tables without a club name and without players
+    Good,
+};
+
+struct DbCheck {
+    DbState state = DbState::Missing;
+    QString reason;  // German, names no file
+    bool isProgramDatabase() const { return state == DbState::Good || state == DbState::EmptyRegister; }
+};
+
+// Tables every register of this program holds since its first start.
+const QStringList &registerTables();
+
+// Opens the file on a private connection (a hot journal is rolled back as any
+// opening would) and runs PRAGMA integrity_check (full) or quick_check.
+DbCheck checkDatabase(const QString &file, bool full = true);
+
+// A journal whose header was never finished (killed before the transaction
+// touched the database) is not replayed and would stay until the next change.
+// With the database open and no other writer, one header write lets SQLite
+// remove it. Journals are never deleted by hand.
+void settleJournal(QSqlDatabase db);
+
+// Copies whole: a hidden file beside `to`, flushed to disk, then renamed over `to`.
+Status durableCopy(const QString &from, const QString &to);
+// Flushes a file, or a folder's entries after renames, to disk.
+bool syncPath(const QString &path);
+
+// The hidden folder a restore unpacks into: data folder + prefix + random letters.
+inline QString restoreStagingPrefix() { return QStringLiteral(".vm-wiederherstellung-"); }
+// The database name inside a staging folder (and inside the archive).
+inline QString stagedName() { return QStringLiteral("VELMORA.mad"); }
+inline QString previousName() { return QStringLiteral("VELMORA.bak"); }
+
+// A copy that can take the place of a missing register database.
+struct Recoverable {
+    QString file;
+    bool restoreLeftover = false;  // unpacked by a restore that did not finish
+    QDateTime modified;
+    qint64 size = 0;
+    QString question;              // German; Yes puts it back
+};
+
+// When "Velmora.mad" is missing or empty: the newest kept database of this
+// program (VELMORA.bak, or one a killed restore had unpacked and checked).
+std::optional<Recoverable> findRecoverable(const Folders &folders);
+// Puts the copy in place as "Velmora.mad"; VELMORA.bak itself stays.
+Status putBack(const Recoverable &found, const Folders &folders);
+inline QString recoveryCaption() { return QStringLiteral("Datenbank wiederherstellen"); }
+
+} // namespace vm::dbsafety
