@@ -50,8 +50,6 @@ namespace vm {
 
 namespace {
 
-const QColor kMustFill(255, 250, 176);
-
 struct ButtonSpec {
     const char *name;
     const char *caption;
@@ -80,11 +78,8 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength, bool mustF
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(maxLength);
-    if (mustFill) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, kMustFill);
-        e->setPalette(p);
-    }
+    if (mustFill)
+        MarkMustFill(e);
     return e;
 }
 
