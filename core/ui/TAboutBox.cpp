@@ -48,7 +48,9 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     mail->setObjectName(QStringLiteral("lblMail"));
     mail->setTextInteractionFlags(Qt::TextBrowserInteraction);
     mail->setOpenExternalLinks(false);
-    connect(mail, &QLabel::linkActivated, this, [](const QString &link) { Messages::openUrl(QUrl(link)); });
+    connect(mail, &QLabel::linkActivated, this, [](const QString &link) {
+        Messages::openOrReport(QUrl(link), QStringLiteral("Programminformation"));
+    });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     v->addWidget(title);

@@ -835,7 +835,8 @@ void TStart::btnInfoClick()
 
 void TStart::btnHandbuchClick()
 {
-    Messages::openFile(app().folders.program + QStringLiteral("VelmoraKB_Handbuch.PDF"));
+    Messages::openOrReport(QUrl::fromLocalFile(app().folders.program + QStringLiteral("VelmoraKB_Handbuch.PDF")),
+                           QStringLiteral("Handbuch"));
 }
 
 int TStart::helpTopicOfPage() const

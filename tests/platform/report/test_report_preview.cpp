@@ -144,6 +144,13 @@ TEST(ReportPreviewWindow, ExportMenuAndMailGoThroughTheMessageService)
     QTest::mouseClick(child<QToolButton>(w, "btnMail"), Qt::LeftButton);
     EXPECT_EQ(messages.calls().last().kind, vm::test::CallKind::Mail);
     EXPECT_TRUE(QFileInfo::exists(messages.calls().last().mail.attachment));
+
+    // No mail program took it: the message says so and the PDF made for it is gone.
+    messages.answerMail(3);
+    QTest::mouseClick(child<QToolButton>(w, "btnMail"), Qt::LeftButton);
+    EXPECT_EQ(messages.calls().at(messages.calls().size() - 2).kind, vm::test::CallKind::Mail);
+    EXPECT_FALSE(QFileInfo::exists(messages.calls().at(messages.calls().size() - 2).mail.attachment));
+    EXPECT_TRUE(messages.messages().last().text.contains(QStringLiteral("nicht an das Mailprogramm")));
 }
 
 TEST(ReportPreviewWindow, PrintsThroughAPrinter)
