@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -61,6 +62,9 @@ private:
 };
 
 namespace {
+
+// Room for the title bar and borders, which the desktop adds around the window.
+const QMargins kFrameAllowance(8, 32, 8, 8);
 
 QVector<QSizeF> pageSizes(const Document &doc)
 {
@@ -137,6 +141,11 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
     connect(new QShortcut(QKeySequence::ZoomOut, this), &QShortcut::activated, this, [this] {
         ui->cmbZoom->setCurrentIndex(std::max(2, ui->cmbZoom->currentIndex() - 1));
     });
+
+    // Open within the screen's free area (without panels), however small the screen.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(PreviewGeometry::windowRect(size(), screen->availableGeometry(), kFrameAllowance));
 
     ui->scrVorschau->viewport()->installEventFilter(this);
     relayout();
@@ -255,7 +264,6 @@ bool showPreviewWindow(Report &report)
         }
     }
     TfrmPreview window(report, QApplication::activeWindow());
-    window.resize(900, 1000);
     window.exec();
     return true;
 }
