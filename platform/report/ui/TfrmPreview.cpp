@@ -26,11 +26,12 @@ public:
         setAutoFillBackground(false);
     }
 
-    void setPages(const QVector<QRect> &rects, double scale)
+    // At least as large as the view, so the grey around the pages is one colour.
+    void setPages(const QVector<QRect> &rects, double scale, const QSize &view)
     {
         m_rects = rects;
         m_scale = scale;
-        resize(PreviewGeometry::contentSize(rects).expandedTo(QSize(1, 1)));
+        resize(PreviewGeometry::contentSize(rects).expandedTo(view).expandedTo(QSize(1, 1)));
         update();
     }
 
@@ -180,7 +181,7 @@ void TfrmPreview::relayout()
     const QVector<QSizeF> sizes = pageSizes(m_report.document());
     const QSize viewport = ui->scrVorschau->viewport()->size();
     m_scale = PreviewGeometry::scale(m_zoom, sizes, viewport, logicalDpiX());
-    m_pages->setPages(PreviewGeometry::pageRects(sizes, m_scale, viewport.width()), m_scale);
+    m_pages->setPages(PreviewGeometry::pageRects(sizes, m_scale, viewport.width()), m_scale, viewport);
 }
 
 void TfrmPreview::syncPageControls()
