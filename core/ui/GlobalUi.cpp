@@ -256,13 +256,17 @@ QPalette paletteOf(const Skin &s)
     const QColor away = RelativeLuminance(QColor(s.text)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
     const QColor button = blend(blend(QColor(s.button), window, 0.5), away, 0.25);
     p.setColor(QPalette::Disabled, QPalette::Base, base);
-    p.setColor(QPalette::Disabled, QPalette::Text, dimmed(QColor(s.baseText), {base}));
+    // Disabled menu entries use it too, on the menu's background (the base colour, 8 % lighter).
+    p.setColor(QPalette::Disabled, QPalette::Text,
+               dimmed(QColor(s.baseText), {base, QColor(s.base), QColor(s.base).lighter(108)}));
     p.setColor(QPalette::Disabled, QPalette::Button, button);
     // Fusion paints buttons with a gradient up to 24 % lighter than the button colour.
     p.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed(QColor(s.text), {button, button.lighter(124), window}));
     p.setColor(QPalette::Disabled, QPalette::WindowText,
                dimmed(QColor(s.text), {window, QColor(s.pageTop), QColor(s.pageBottom)}));
     p.setColor(QPalette::Disabled, QPalette::HighlightedText, dimmed(QColor(s.highlightText), {QColor(s.highlight)}));
+    // Disabled menu entries are etched in the light colour: on dark skins a white etch would outshine the text.
+    p.setColor(QPalette::Disabled, QPalette::Light, QColor(s.base));
     return p;
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -31,9 +32,9 @@ struct Shown {
 
 // The widget as drawn inside its window: the background at its right end, the
 // text as the pixel of the middle row that differs most from it.
-Shown shown(QWidget *window, QWidget *w)
+Shown shown(QWidget *window, const QRect &area)
 {
-    const QImage img = window->grab(QRect(w->mapTo(window, QPoint(0, 0)), w->size())).toImage();
+    const QImage img = window->grab(area).toImage();
     const int y = img.height() / 2;
     Shown s;
     s.background = img.pixelColor(img.width() - 6, y);
@@ -50,12 +51,19 @@ Shown shown(QWidget *window, QWidget *w)
     return s;
 }
 
+Shown shown(QWidget *window, QWidget *w)
+{
+    return shown(window, QRect(w->mapTo(window, QPoint(0, 0)), w->size()));
+}
+
 // A page of the main window with one control per state.
 struct StatesPage {
     QMainWindow main;
     QLineEdit *normal, *mustFill, *readOnly, *selected, *disabled, *mustFillDisabled;
     QPushButton *button, *buttonDisabled;
     QLabel *label, *labelDisabled;
+    QMenu menu;
+    QAction *entry, *entryDisabled;
 
     StatesPage()
     {
@@ -101,6 +109,9 @@ struct StatesPage {
         labelDisabled = textLabel(1);
         labelDisabled->setEnabled(false);
         main.resize(420, 300);
+        entry = menu.addAction(kBlock + kBlock);
+        entryDisabled = menu.addAction(kBlock + kBlock);
+        entryDisabled->setEnabled(false);
     }
 };
 
@@ -151,8 +162,18 @@ TEST(SkinColours, EveryStateIsReadableAndDisabledLooksDisabled)
             {"field", p.normal, p.disabled}, {"must fill", p.mustFill, p.mustFillDisabled},
             {"button", p.button, p.buttonDisabled}, {"label", p.label, p.labelDisabled},
         };
-        for (const auto &c : pairs) {
-            const Shown on = shown(&p.main, c.on), off = shown(&p.main, c.off);
+        // Menu entries ("Spielberichtsbogen (ausgefüllt)" while no sheet is chosen).
+        p.menu.ensurePolished();
+        p.menu.adjustSize();
+        struct Seen { const char *state; Shown on; Shown off; };
+        QList<Seen> seen;
+        seen << Seen{"menu entry", shown(&p.menu, p.menu.actionGeometry(p.entry)),
+                     shown(&p.menu, p.menu.actionGeometry(p.entryDisabled))};
+        for (const auto &c : pairs)
+            seen << Seen{c.state, shown(&p.main, c.on), shown(&p.main, c.off)};
+        EXPECT_GE(ContrastRatio(seen.first().on.text, seen.first().on.background), kReadable) << skin << ", menu";
+        for (const Seen &c : seen) {
+            const Shown &on = c.on, &off = c.off;
             EXPECT_GE(ContrastRatio(off.text, off.background), kDisabledReadable)
                 << skin << ", disabled " << c.state << ": " << off.text.name().toStdString() << " on "
                 << off.background.name().toStdString();
