@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, assembles a complete program folder and starts
-# VelmoraKB from it. Without a display it starts the program under Xvfb.
+# VelmoraKB from it. Without a display it starts the program on a virtual screen
+# (Xvfb), says how to see and end it, and writes a screenshot into the program folder.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/packages.sh
@@ -12,7 +13,6 @@ cmake --build "$BUILD" -j"$(nproc)"
 cmake --install "$BUILD" --prefix "$PREFIX"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Kein Bildschirm gefunden: Velmora startet unter Xvfb (virtueller Bildschirm)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$PREFIX/VelmoraKB"
+  exec ./scripts/run-headless.sh "$PREFIX"
 fi
 exec "$PREFIX/VelmoraKB"

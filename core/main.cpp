@@ -1,17 +1,15 @@
 // Program entry: application, title "Velmora", help file, main window, message loop.
 #include "core/DbSafety.h"
 #include "core/ui/TStart.h"
+#include "platform/AppSetup.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velmora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    vm::SetUpApplication(QStringLiteral("Velmora"));
 
     vm::QtMessages messages;
     vm::Messages::setBackend(&messages);

@@ -1,5 +1,8 @@
 #include "platform/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace vm {
@@ -59,6 +62,26 @@ QString Messages::chooseFolder(const QString &caption, const QString &dir)
 bool Messages::previewReport(report::Report &report) { return backend()->previewReport(report); }
 int Messages::sendMail(const MailMessage &mail) { return backend()->sendMail(mail); }
 bool Messages::openUrl(const QUrl &url) { return backend()->openUrl(url); }
+bool Messages::openOrReport(const QUrl &url, const QString &caption)
+{
+    if (openUrl(url))
+        return true;
+    if (url.isLocalFile()) {
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        if (!QFileInfo::exists(url.toLocalFile()))
+            error(caption, QStringLiteral("Die Datei\n\n%1\n\nwurde nicht gefunden.").arg(path));
+        else
+            error(caption, QStringLiteral("Die Datei\n\n%1\n\nkonnte nicht geöffnet werden: Auf diesem Rechner ist "
+                                          "kein Programm eingerichtet, das sie anzeigen kann.").arg(path));
+    } else if (url.scheme() == QLatin1String("mailto")) {
+        error(caption, QStringLiteral("Die Mail an %1 konnte nicht begonnen werden: Auf diesem Rechner ist kein "
+                                      "Mailprogramm eingerichtet.").arg(url.path()));
+    } else {
+        error(caption, QStringLiteral("Der Link\n\n%1\n\nkonnte nicht geöffnet werden: Auf diesem Rechner ist kein "
+                                      "Programm eingerichtet, das ihn öffnen kann.").arg(url.toString()));
+    }
+    return false;
+}
 bool Messages::startProgram(const QString &program, const QStringList &arguments)
 {
     return backend()->startProgram(program, arguments);

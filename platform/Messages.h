@@ -68,6 +68,9 @@ public:
     static int sendMail(const MailMessage &mail);
     static bool openUrl(const QUrl &url);
     static bool openFile(const QString &path) { return openUrl(QUrl::fromLocalFile(path)); }
+    // Opens a file or link with the desktop; when that fails, says so under
+    // `caption`, naming the file (missing, or no program to show it) or the link.
+    static bool openOrReport(const QUrl &url, const QString &caption);
     static bool startProgram(const QString &program, const QStringList &arguments = {});
 };
 

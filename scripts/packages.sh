@@ -6,8 +6,8 @@ PACKAGES=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite qt6-tools-dev qt6-documentation-tools
   libgcab-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libsqlite3-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick poppler-utils cabextract gcab python3-pyftpdlib xdg-utils unrtf sqlite3 unzip
+  libgtest-dev libbenchmark-dev qt6-translations-l10n
+  xvfb xauth x11-apps x11-utils imagemagick poppler-utils cabextract gcab python3-pyftpdlib xdg-utils unrtf sqlite3 unzip
   fonts-dejavu-core fonts-liberation2
 )
 

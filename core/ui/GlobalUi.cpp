@@ -14,6 +14,9 @@
 #include <QStyleFactory>
 #include <QTextCharFormat>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vm {
 
 // ---- holidays ----
@@ -88,6 +91,18 @@ void SuspendGridRedraw(QWidget *grid, bool suspend)
 
 // ---- skins ----
 
+double RelativeLuminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 namespace {
 
 struct Skin {
@@ -115,17 +130,17 @@ const Skin kSkins[] = {
     {"#ebebf1", "#000000", "#ffffff", "#000000", "#dcdce6", "#6e6e9a", "#ffffff",
      "#f3f3f7", "#c9c8d9", "#e1e1ea", "#f7f7fa", "#7c7c94", "#3a3a5a"},
     // Office 2003 Olive
-    {"#eef2dc", "#000000", "#ffffff", "#000000", "#dfe7c2", "#8aa352", "#ffffff",
+    {"#eef2dc", "#000000", "#ffffff", "#000000", "#dfe7c2", "#5f7a2e", "#ffffff",
      "#f4f7de", "#b7c691", "#e4ebc8", "#f5f8e8", "#768f4a", "#3f5522"},
     // Office 2003 Classic
     {"#ece9d8", "#000000", "#ffffff", "#000000", "#e4e2d6", "#0a246a", "#ffffff",
      "#f9f8f7", "#d9d7d0", "#ece9d8", "#f5f4ee", "#808080", "#000080"},
     // Office 2007 Luna
-    {"#d5e4f7", "#000000", "#ffffff", "#000000", "#dbe8f9", "#3d80df", "#ffffff",
+    {"#d5e4f7", "#000000", "#ffffff", "#000000", "#dbe8f9", "#2b6cc4", "#ffffff",
      "#e3efff", "#afd2ff", "#bfdbff", "#dbe8f9", "#8db2e3", "#15428b"},
     // Office 2007 Obsidian
-    {"#535353", "#ffffff", "#f4f4f4", "#000000", "#6a6a6a", "#d7a23b", "#000000",
-     "#6e6e6e", "#2f2f2f", "#4a4a4a", "#636363", "#1f1f1f", "#ffffff"},
+    {"#535353", "#ffffff", "#f4f4f4", "#000000", "#585858", "#d7a23b", "#000000",
+     "#6e6e6e", "#2f2f2f", "#4a4a4a", "#555555", "#1f1f1f", "#ffffff"},
     // Windows XP: panels with black captions
     {"#ece9d8", "#000000", "#ffffff", "#000000", "#f3f2ea", "#316ac5", "#ffffff",
      "#f6f5ee", "#dcd9c4", "#ece9d8", "#fbfbf7", "#0054e3", "#000000"},
@@ -136,16 +151,16 @@ const Skin kSkins[] = {
     {"#eef2f6", "#000000", "#ffffff", "#000000", "#e6ecf2", "#2a6fb5", "#ffffff",
      "#ffffff", "#e0e7ef", "#e6edf5", "#f8fafc", "#8a9bb0", "#1f3a5f"},
     // Office 2007 Silver
-    {"#e4e7ec", "#000000", "#ffffff", "#000000", "#dfe3e9", "#6f8fbf", "#ffffff",
+    {"#e4e7ec", "#000000", "#ffffff", "#000000", "#dfe3e9", "#4f6e9e", "#ffffff",
      "#f2f4f7", "#c8ced8", "#dfe3e9", "#eef0f3", "#a2a9b4", "#4c535c"},
     // Windows Vista
-    {"#eef2f8", "#000000", "#ffffff", "#000000", "#e9eff7", "#3399ff", "#ffffff",
+    {"#eef2f8", "#000000", "#ffffff", "#000000", "#e9eff7", "#1a6fcf", "#ffffff",
      "#fdfdfd", "#c9d9ea", "#e9eff7", "#f8fafc", "#8ea3bf", "#1e395b"},
     // Windows 7
-    {"#dae5f3", "#000000", "#ffffff", "#000000", "#e3ecf7", "#2f7fd0", "#ffffff",
+    {"#dae5f3", "#000000", "#ffffff", "#000000", "#e3ecf7", "#2468b4", "#ffffff",
      "#fbfdff", "#dbe6f4", "#cfdcee", "#f0f5fb", "#a0b3cf", "#003399"},
     // Terminal
-    {"#000000", "#00e000", "#101010", "#00ff00", "#1a1a1a", "#008000", "#000000",
+    {"#000000", "#00e000", "#101010", "#00ff00", "#1a1a1a", "#00b000", "#000000",
      "#202020", "#000000", "#000000", "#0c0c0c", "#00c000", "#00ff00"},
 };
 static_assert(sizeof(kSkins) / sizeof(kSkins[0]) == 13, "one entry per skin name");
@@ -189,6 +204,33 @@ QStackedWidget > QWidget, QTabWidget > QStackedWidget > QWidget {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @pageTop, stop:1 @pageBottom); }
 )";
 
+QColor blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+// Disabled text: the enabled colour moved towards the background as far as it
+// stays readable (3.1 : 1) on every background it is drawn on, so it looks
+// clearly dimmer than enabled text without vanishing.
+QColor dimmed(const QColor &text, const QList<QColor> &backgrounds)
+{
+    auto worst = [&backgrounds](const QColor &c) {
+        double w = 21;
+        for (const QColor &b : backgrounds)
+            w = std::min(w, ContrastRatio(c, b));
+        return w;
+    };
+    QColor best = text;
+    for (int step = 1; step <= 100; ++step) {
+        const QColor c = blend(text, backgrounds.first(), step / 100.0);
+        if (worst(c) < 3.1)
+            break;
+        best = c;
+    }
+    return best;
+}
+
 QPalette paletteOf(const Skin &s)
 {
     QPalette p;
@@ -204,10 +246,46 @@ QPalette paletteOf(const Skin &s)
     p.setColor(QPalette::ToolTipBase, QColor(s.base));
     p.setColor(QPalette::ToolTipText, QColor(s.baseText));
     p.setColor(QPalette::PlaceholderText, QColor(s.border));
+
+    // Disabled controls get their own, dimmer colours: fields and buttons a
+    // flatter background, text moved towards it. Labels stand on the window or
+    // on the main window's page gradient.
+    const QColor window(s.window);
+    const QColor base = blend(QColor(s.base), window, 0.5);
+    // Disabled buttons also move away from the text colour: paler on light skins, darker on dark ones.
+    const QColor away = RelativeLuminance(QColor(s.text)) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor button = blend(blend(QColor(s.button), window, 0.5), away, 0.25);
+    p.setColor(QPalette::Disabled, QPalette::Base, base);
+    // Disabled menu entries use it too, on the menu's background (the base colour, 8 % lighter).
+    p.setColor(QPalette::Disabled, QPalette::Text,
+               dimmed(QColor(s.baseText), {base, QColor(s.base), QColor(s.base).lighter(108)}));
+    p.setColor(QPalette::Disabled, QPalette::Button, button);
+    // Fusion paints buttons with a gradient up to 24 % lighter than the button colour.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, dimmed(QColor(s.text), {button, button.lighter(124), window}));
+    p.setColor(QPalette::Disabled, QPalette::WindowText,
+               dimmed(QColor(s.text), {window, QColor(s.pageTop), QColor(s.pageBottom)}));
+    p.setColor(QPalette::Disabled, QPalette::HighlightedText, dimmed(QColor(s.highlightText), {QColor(s.highlight)}));
+    // Disabled menu entries are etched in the light colour: on dark skins a white etch would outshine the text.
+    p.setColor(QPalette::Disabled, QPalette::Light, QColor(s.base));
     return p;
 }
 
 } // namespace
+
+void MarkMustFill(QWidget *edit)
+{
+    if (!edit)
+        return;
+    // The same light yellow in every skin, so its text is always dark.
+    const QColor fill(255, 250, 176);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, fill);
+    p.setColor(QPalette::Text, Qt::black);
+    const QColor disabledFill = blend(fill, Qt::white, 0.5);
+    p.setColor(QPalette::Disabled, QPalette::Base, disabledFill);
+    p.setColor(QPalette::Disabled, QPalette::Text, dimmed(Qt::black, {disabledFill}));
+    edit->setPalette(p);
+}
 
 void ApplyCalendarStyle(QCalendarWidget *calendar, int style)
 {

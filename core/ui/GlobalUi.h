@@ -4,6 +4,7 @@
 #include "platform/Result.h"
 
 class QCalendarWidget;
+class QColor;
 class QDateEdit;
 class QLineEdit;
 class QWidget;
@@ -26,6 +27,11 @@ void SuspendGridRedraw(QWidget *grid, bool suspend);
 // application and the main window's pages, sets app().calendarStyle and stores
 // the index in Lizenz.Skin.
 Status ApplySkin(int index, QWidget *mainWindow);
+// Fields the user must fill: light yellow with dark text in every skin (dimmed when disabled).
+void MarkMustFill(QWidget *edit);
+// WCAG 2 relative luminance (0 black .. 1 white) and contrast ratio (1 .. 21).
+double RelativeLuminance(const QColor &c);
+double ContrastRatio(const QColor &a, const QColor &b);
 // Gives a calendar the look of a calendar style (the skin's index).
 void ApplyCalendarStyle(QCalendarWidget *calendar, int style);
 

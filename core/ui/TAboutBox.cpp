@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,6 +19,16 @@ QString programFile()
     const QString installed = app().folders.program + QStringLiteral("VelmoraKB");
     return QFileInfo::exists(installed) ? installed : ownExecutablePath();
 }
+
+namespace {
+int titleRoom(const QString &caption, QFont font)
+{
+    // Title bars use a bold, often larger font; 160 pixels hold the icon and three buttons.
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    return QFontMetrics(font).horizontalAdvance(caption) + 160;
+}
+} // namespace
 
 TAboutBox::TAboutBox(QWidget *parent, const QByteArray &updateKey) : QDialog(parent)
 {
@@ -37,7 +48,9 @@ TAboutBox::TAboutBox(QWidget *parent, const QByteArray &updateKey) : QDialog(par
     mail->setObjectName(QStringLiteral("lblMail"));
     mail->setTextInteractionFlags(Qt::TextBrowserInteraction);
     mail->setOpenExternalLinks(false);
-    connect(mail, &QLabel::linkActivated, this, [](const QString &link) { Messages::openUrl(QUrl(link)); });
+    connect(mail, &QLabel::linkActivated, this, [](const QString &link) {
+        Messages::openOrReport(QUrl(link), QStringLiteral("Programminformation"));
+    });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     v->addWidget(title);
@@ -50,6 +63,8 @@ TAboutBox::TAboutBox(QWidget *parent, const QByteArray &updateKey) : QDialog(par
         v->addWidget(noKey);
     }
     v->addWidget(buttons);
+    // Wide enough that the title bar shows the whole caption beside the icon and the window buttons.
+    setMinimumWidth(std::max(minimumSizeHint().width(), titleRoom(windowTitle(), font())));
 }
 
 } // namespace vm

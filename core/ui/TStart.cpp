@@ -51,8 +51,6 @@ namespace vm {
 
 namespace {
 
-const QColor kMustFill(255, 250, 176);
-
 struct ButtonSpec {
     const char *name;
     const char *caption;
@@ -81,11 +79,8 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength, bool mustF
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(maxLength);
-    if (mustFill) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, kMustFill);
-        e->setPalette(p);
-    }
+    if (mustFill)
+        MarkMustFill(e);
     return e;
 }
 
@@ -842,7 +837,8 @@ void TStart::btnInfoClick()
 
 void TStart::btnHandbuchClick()
 {
-    Messages::openFile(app().folders.program + QStringLiteral("VelmoraKB_Handbuch.PDF"));
+    Messages::openOrReport(QUrl::fromLocalFile(app().folders.program + QStringLiteral("VelmoraKB_Handbuch.PDF")),
+                           QStringLiteral("Handbuch"));
 }
 
 int TStart::helpTopicOfPage() const

@@ -806,9 +806,13 @@ Status mailReport(const Report &report)
     mail.body = QStringLiteral("Im Anhang: %1 (PDF).").arg(mail.subject);
     mail.attachment = pdf;
     const int code = Messages::sendMail(mail);
-    if (code != 0)
+    if (code != 0) {
+        // Nobody took the mail: the PDF made for it would only linger in the export folder.
+        for (const QString &file : written.value())
+            QFile::remove(file);
         return Status::failure(
             QStringLiteral("Die Mail konnte nicht an das Mailprogramm übergeben werden (Fehler %1).").arg(code));
+    }
     return Status::success();
 }
 

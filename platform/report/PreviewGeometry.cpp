@@ -76,4 +76,13 @@ int PreviewGeometry::pageAt(const QVector<QRect> &rects, int y)
     return page;
 }
 
+QRect PreviewGeometry::windowRect(const QSize &preferred, const QRect &available, const QMargins &frame)
+{
+    const QRect room = available.marginsRemoved(frame);
+    const QSize size = preferred.boundedTo(room.size()).expandedTo(QSize(1, 1));
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(room.center());
+    return r;
+}
+
 } // namespace vm::report

@@ -2,6 +2,7 @@
 // Where the preview window puts its pages: the zoom scale for "fit width",
 // "fit page" or a percentage, the page rectangles stacked top to bottom, and
 // which page a scroll position shows. No widgets, so it is tested directly.
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <QSizeF>
@@ -32,6 +33,9 @@ public:
     static QSize contentSize(const QVector<QRect> &rects);
     // The page whose area holds `y` (or the nearest one above it); 0 when there are none.
     static int pageAt(const QVector<QRect> &rects, int y);
+    // Where the window opens: the preferred size, shrunk so that it and its frame
+    // (title bar and borders, `frame`) fit the available screen area, centred in it.
+    static QRect windowRect(const QSize &preferred, const QRect &available, const QMargins &frame);
 };
 
 } // namespace vm::report

@@ -3,13 +3,18 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 
 namespace vm {
 
 namespace {
+constexpr int kOpenerWaitMs = 2000;
 ReportPreviewHook g_previewHook = nullptr;
 MailHook g_mailHook = nullptr;
 
@@ -106,7 +111,39 @@ int QtMessages::sendMail(const MailMessage &mail)
     return g_mailHook ? g_mailHook(mail) : -1;
 }
 
-bool QtMessages::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+bool QtMessages::openUrl(const QUrl &url)
+{
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+        return false;
+    const bool desktopScheme = url.isLocalFile() || url.scheme() == QLatin1String("mailto")
+        || url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // Our own schemes (help:) have handlers inside the program.
+    if (!desktopScheme || opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+
+    // xdg-open reports "no program for this file" only by its exit code, after a
+    // moment; without a desktop it runs the viewer itself and does not return.
+    // So: a quick failure counts, a process still running means the file is shown.
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    QEventLoop wait;
+    QObject::connect(process, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &wait, &QEventLoop::quit);
+    QTimer::singleShot(kOpenerWaitMs, &wait, &QEventLoop::quit);
+    process->start();
+    if (process->state() != QProcess::NotRunning)
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0
+        && process->error() == QProcess::UnknownError;
+    delete process;
+    return opened;
+}
 
 bool QtMessages::startProgram(const QString &program, const QStringList &arguments)
 {

@@ -144,6 +144,14 @@ TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
     ASSERT_FALSE(messages.calls().isEmpty());
     EXPECT_EQ(messages.calls().last().kind, test::CallKind::OpenUrl);
     EXPECT_EQ(messages.calls().last().text, QStringLiteral("help:2"));
+
+    // "Handbuch" without a program that can show it: a German message names the file.
+    messages.answerOpen(false);
+    w.findChild<QToolButton *>("btnHandbuch")->click();
+    ASSERT_FALSE(messages.messages().isEmpty());
+    EXPECT_EQ(messages.messages().last().caption, QStringLiteral("Handbuch"));
+    EXPECT_TRUE(messages.messages().last().text.contains(app().folders.program + "VelmoraKB_Handbuch.PDF"))
+        << messages.messages().last().text.toStdString();
     w.close();
 }
 

@@ -16,6 +16,7 @@ void MessagesDouble::answerFile(const QString &path) { m_files.push_back(path); 
 void MessagesDouble::answerFolder(const QString &path) { m_folders.push_back(path); }
 void MessagesDouble::answerMail(int code) { m_mails.push_back(code); }
 void MessagesDouble::answerStart(bool started) { m_starts.push_back(started); }
+void MessagesDouble::answerOpen(bool opened) { m_opens.push_back(opened); }
 
 QList<Call> MessagesDouble::messages() const
 {
@@ -45,7 +46,8 @@ bool MessagesDouble::sawText(const QString &fragment) const
 
 int MessagesDouble::pendingAnswers() const
 {
-    return int(m_buttons.size() + m_files.size() + m_folders.size() + m_mails.size() + m_starts.size());
+    return int(m_buttons.size() + m_files.size() + m_folders.size() + m_mails.size() + m_starts.size()
+               + m_opens.size());
 }
 
 void MessagesDouble::clear()
@@ -56,6 +58,7 @@ void MessagesDouble::clear()
     m_folders.clear();
     m_mails.clear();
     m_starts.clear();
+    m_opens.clear();
 }
 
 Button MessagesDouble::message(Icon icon, const QString &caption, const QString &text, Buttons buttons,
@@ -129,7 +132,11 @@ int MessagesDouble::sendMail(const MailMessage &mail)
 bool MessagesDouble::openUrl(const QUrl &url)
 {
     m_calls << Call{CallKind::OpenUrl, Icon::None, {}, url.toString(), NoButton, NoButton, {}, {}};
-    return true;
+    if (m_opens.empty())
+        return true;
+    const bool b = m_opens.front();
+    m_opens.pop_front();
+    return b;
 }
 
 bool MessagesDouble::startProgram(const QString &program, const QStringList &arguments)

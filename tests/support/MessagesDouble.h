@@ -36,6 +36,7 @@ public:
     void answerFolder(const QString &path);     // next folder chooser
     void answerMail(int code);                  // next mail (default 0)
     void answerStart(bool started);             // next startProgram (default true)
+    void answerOpen(bool opened);               // next openUrl (default true)
 
     // Previews go here when set (the report layer's render-to-file path).
     std::function<bool(report::Report &)> onPreview;
@@ -64,6 +65,7 @@ private:
     std::deque<QString> m_folders;
     std::deque<int> m_mails;
     std::deque<bool> m_starts;
+    std::deque<bool> m_opens;
     MessageBackend *m_previous;
 };
 

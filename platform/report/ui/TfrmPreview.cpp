@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -25,11 +26,12 @@ public:
         setAutoFillBackground(false);
     }
 
-    void setPages(const QVector<QRect> &rects, double scale)
+    // At least as large as the view, so the grey around the pages is one colour.
+    void setPages(const QVector<QRect> &rects, double scale, const QSize &view)
     {
         m_rects = rects;
         m_scale = scale;
-        resize(PreviewGeometry::contentSize(rects).expandedTo(QSize(1, 1)));
+        resize(PreviewGeometry::contentSize(rects).expandedTo(view).expandedTo(QSize(1, 1)));
         update();
     }
 
@@ -61,6 +63,9 @@ private:
 };
 
 namespace {
+
+// Room for the title bar and borders, which the desktop adds around the window.
+const QMargins kFrameAllowance(8, 32, 8, 8);
 
 QVector<QSizeF> pageSizes(const Document &doc)
 {
@@ -138,6 +143,11 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
         ui->cmbZoom->setCurrentIndex(std::max(2, ui->cmbZoom->currentIndex() - 1));
     });
 
+    // Open within the screen's free area (without panels), however small the screen.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(PreviewGeometry::windowRect(size(), screen->availableGeometry(), kFrameAllowance));
+
     ui->scrVorschau->viewport()->installEventFilter(this);
     relayout();
     syncPageControls();
@@ -171,7 +181,7 @@ void TfrmPreview::relayout()
     const QVector<QSizeF> sizes = pageSizes(m_report.document());
     const QSize viewport = ui->scrVorschau->viewport()->size();
     m_scale = PreviewGeometry::scale(m_zoom, sizes, viewport, logicalDpiX());
-    m_pages->setPages(PreviewGeometry::pageRects(sizes, m_scale, viewport.width()), m_scale);
+    m_pages->setPages(PreviewGeometry::pageRects(sizes, m_scale, viewport.width()), m_scale, viewport);
 }
 
 void TfrmPreview::syncPageControls()
@@ -255,7 +265,6 @@ bool showPreviewWindow(Report &report)
         }
     }
     TfrmPreview window(report, QApplication::activeWindow());
-    window.resize(900, 1000);
     window.exec();
     return true;
 }

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +118,52 @@ TEST(ReportPreviewWindow, TurnsPagesAndZooms)
     EXPECT_EQ(w.currentPage(), 2);
 }
 
+TEST(ReportPreviewWindow, OpensWithinTheScreenAndWholePageShowsTheWholePage)
+{
+    // Where it opens, for screens large and small (panels take part of the area).
+    const QMargins frame(8, 32, 8, 8);
+    const struct { QRect available; QSize expected; } screens[] = {
+        {QRect(0, 0, 1600, 1000), QSize(900, 960)},
+        {QRect(0, 0, 800, 600), QSize(784, 560)},
+        {QRect(0, 0, 1920, 1200), QSize(900, 1000)},
+        {QRect(1920, 40, 1280, 984), QSize(900, 944)},
+    };
+    for (const auto &c : screens) {
+        const QRect r = PreviewGeometry::windowRect(QSize(900, 1000), c.available, frame);
+        EXPECT_EQ(r.size(), c.expected) << c.available.width() << "x" << c.available.height();
+        EXPECT_TRUE(c.available.contains(r.marginsAdded(frame))) << c.available.width();
+    }
+
+    // The window itself, on the test screen, as the program opens it.
+    RefereePreview p;
+    TfrmPreview w(p.report);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.frameGeometry()))
+        << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " on " << available.width() << "x"
+        << available.height();
+
+    // "Ganze Seite": the page turned to lies wholly inside the view, at any page.
+    child<QComboBox>(w, "cmbZoom")->setCurrentIndex(zoomCaptions().indexOf(QStringLiteral("Ganze Seite")));
+    auto *view = child<QScrollArea>(w, "scrVorschau")->viewport();
+    auto *pages = view->findChild<QWidget *>(QStringLiteral("Seiten"));
+    ASSERT_TRUE(pages);
+    QVector<QSizeF> sizes;
+    for (const Page &page : p.report.document().pages)
+        sizes << page.size;
+    for (int turn = 0; turn < w.pageCount(); ++turn) {
+        QCoreApplication::processEvents();
+        const QVector<QRect> rects = PreviewGeometry::pageRects(sizes, w.scale(), view->width());
+        const QRect shown = rects[w.currentPage() - 1].translated(pages->pos());
+        EXPECT_TRUE(view->rect().contains(shown))
+            << "page " << w.currentPage() << ": " << shown.top() << ".." << shown.bottom() << " in a view of "
+            << view->height();
+        QTest::mouseClick(child<QToolButton>(w, "btnNaechsteSeite"), Qt::LeftButton);
+    }
+    EXPECT_EQ(w.currentPage(), w.pageCount());
+}
+
 TEST(ReportPreviewWindow, ExportMenuAndMailGoThroughTheMessageService)
 {
     RefereePreview p;
@@ -144,6 +192,13 @@ TEST(ReportPreviewWindow, ExportMenuAndMailGoThroughTheMessageService)
     QTest::mouseClick(child<QToolButton>(w, "btnMail"), Qt::LeftButton);
     EXPECT_EQ(messages.calls().last().kind, vm::test::CallKind::Mail);
     EXPECT_TRUE(QFileInfo::exists(messages.calls().last().mail.attachment));
+
+    // No mail program took it: the message says so and the PDF made for it is gone.
+    messages.answerMail(3);
+    QTest::mouseClick(child<QToolButton>(w, "btnMail"), Qt::LeftButton);
+    EXPECT_EQ(messages.calls().at(messages.calls().size() - 2).kind, vm::test::CallKind::Mail);
+    EXPECT_FALSE(QFileInfo::exists(messages.calls().at(messages.calls().size() - 2).mail.attachment));
+    EXPECT_TRUE(messages.messages().last().text.contains(QStringLiteral("nicht an das Mailprogramm")));
 }
 
 TEST(ReportPreviewWindow, PrintsThroughAPrinter)

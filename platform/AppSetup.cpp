@@ -1,0 +1,32 @@
+#include "platform/AppSetup.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace vm {
+
+bool InstallGermanQt()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    static QTranslator *installed = nullptr;
+    if (installed)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    installed = translator;
+    return true;
+}
+
+bool SetUpApplication(const QString &name)
+{
+    QCoreApplication::setApplicationName(name);
+    return InstallGermanQt();
+}
+
+} // namespace vm

@@ -1,0 +1,119 @@
+// Grabs the program's windows, as they are built today, into a folder (offscreen).
+// Run by scripts/screenshots.sh with VELMORA_HOME pointing at a scratch program
+// folder; questions are answered "Nein", so nothing waits for a user.
+#include "backup/ui/TSicherStart.h"
+#include "core/AppState.h"
+#include "core/ui/THelp.h"
+#include "core/ui/TStart.h"
+#include "platform/AppSetup.h"
+#include "platform/Messages.h"
+#include "platform/report/Report.h"
+#include "platform/report/ui/TfrmPreview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+class NoDialogs final : public vm::MessageBackend {
+public:
+    vm::Button message(vm::Icon, const QString &caption, const QString &text, vm::Buttons buttons, vm::Button) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
+        return (buttons & vm::No) ? vm::No : (buttons & vm::Cancel) ? vm::Cancel : vm::Ok;
+    }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    // A folder on the data drive: the backup window then asks, and hears "Nein".
+    QString chooseFolder(const QString &, const QString &) override { return vm::app().folders.backup; }
+    bool previewReport(vm::report::Report &) override { return false; }
+    int sendMail(const vm::MailMessage &) override { return -1; }
+    // help: goes to the program's own help window.
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool startProgram(const QString &, const QStringList &) override { return false; }
+};
+
+QDir g_out;
+int g_failures = 0;
+
+void save(QWidget *w, const QString &name)
+{
+    QTest::qWait(300);
+    const QString file = g_out.filePath(name);
+    if (!w || !w->grab().save(file)) {
+        std::fprintf(stderr, "Bild %s nicht geschrieben\n", qPrintable(file));
+        ++g_failures;
+        return;
+    }
+    std::printf("%s  (%dx%d)  Fenstertitel: \"%s\"\n", qPrintable(file), w->width(), w->height(),
+                qPrintable(w->window()->windowTitle()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    vm::SetUpApplication(QStringLiteral("Velmora"));
+    if (argc < 2) {
+        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+        return 2;
+    }
+    g_out = QDir(QString::fromLocal8Bit(argv[1]));
+    g_out.mkpath(QStringLiteral("."));
+    NoDialogs messages;
+    vm::Messages::setBackend(&messages);
+    vm::installPlatformHooks();
+
+    vm::TStart start;
+    if (start.startupFailed() || start.endRequested())
+        return 1;
+    start.show();
+    for (const int width : {800, 1024, 1600}) {
+        start.resize(width, width == 800 ? 579 : 1000 * width / 1600);
+        save(&start, QStringLiteral("hauptfenster_%1.png").arg(width));
+    }
+    // The same page in the dark and in the green-on-black skin.
+    auto *skin = start.findChild<QComboBox *>(QStringLiteral("cmbSkin"));
+    const int stored = skin->currentIndex();
+    for (const auto &[index, name] : {std::pair{5, "obsidian"}, std::pair{12, "terminal"}}) {
+        skin->setCurrentIndex(index);
+        start.cmbSkinClick(index);
+        save(&start, QStringLiteral("hauptfenster_%1.png").arg(QLatin1String(name)));
+    }
+    skin->setCurrentIndex(stored);
+    start.cmbSkinClick(stored);
+
+    {
+        // The backup window after "Nein" to a target folder on the data drive:
+        // "Daten sichern" is disabled.
+        vm::TSicherStart backup(start.dataModule(), nullptr);
+        backup.show();
+        if (auto *choose = backup.findChild<QPushButton *>(QStringLiteral("btnOrdnerWaehlen")))
+            choose->click();
+        save(&backup, QStringLiteral("datensicherung.png"));
+        if (auto *help = backup.findChild<QPushButton *>(QStringLiteral("btnHilfe"))) {
+            help->click();
+            save(vm::THelp::instance(), QStringLiteral("hilfe_aus_datensicherung.png"));
+            vm::THelp::instance()->close();
+        }
+        backup.close();
+    }
+
+    vm::report::Report blank;
+    if (blank.load(vm::app().folders.reports + QStringLiteral("VMX_Spielbericht.fr3")).ok() && blank.prepare().ok()) {
+        vm::report::TfrmPreview preview(blank);
+        preview.show();
+        preview.findChild<QComboBox *>(QStringLiteral("cmbZoom"))->setCurrentText(QStringLiteral("Ganze Seite"));
+        save(&preview, QStringLiteral("vorschau_ganze_seite.png"));
+    } else {
+        ++g_failures;
+    }
+    start.close();
+    return g_failures == 0 ? 0 : 1;
+}
