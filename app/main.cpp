@@ -1,5 +1,5 @@
 // Program entry: application, title "Velmora", help file, main window, message loop.
-#include "core/ui/TStart.h"
+#include "app/TStart.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>

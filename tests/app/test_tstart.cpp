@@ -1,6 +1,6 @@
 // The main window driven offscreen by its control names.
 #include "core/AppState.h"
-#include "core/ui/TStart.h"
+#include "app/TStart.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
