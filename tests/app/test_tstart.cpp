@@ -57,7 +57,7 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
     ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
     EXPECT_EQ(app().currentSeason, QStringLiteral("2011/2012"));
     EXPECT_EQ(app().ageClassNames.size(), 7);
-    EXPECT_EQ(w.currentPage(), int(TStart::PageVerein));
+    EXPECT_EQ(w.currentPage(), int(PageVerein));
     EXPECT_TRUE(w.windowTitle().startsWith("Velmora für Korbball, Version "));
 
     const QStringList groups = {"Stammdaten", "Mannschafts-Meldebogen", "Spielbetrieb", "Hilfsprogramme",
@@ -80,9 +80,9 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
     EXPECT_EQ(w.size(), QSize(800, 579));
 
     // Help follows the shown page; the pitch/hall page has none.
-    w.showPage(TStart::PagePlatz);
+    w.showPage(PagePlatz);
     EXPECT_EQ(w.helpTopicOfPage(), 0);
-    w.showPage(TStart::PageSchiri);
+    w.showPage(PageSchiri);
     EXPECT_EQ(w.helpTopicOfPage(), 115);
     w.close();
 }
@@ -95,13 +95,24 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
     {
         TStart w(nullptr, QDate(2012, 3, 31));
         ASSERT_FALSE(w.startupFailed());
+        // Only the shown page is built at start.
+        EXPECT_TRUE(w.findChild<QWidget *>("TabVerein1"));
+        for (const char *later : {"TabAbteilungsleiter1", "TabPlatz1", "TabAdressen1", "TabSpieler1", "TabSchiri1"})
+            EXPECT_FALSE(w.findChild<QWidget *>(later)) << later;
+        EXPECT_FALSE(w.findChild<QLineEdit *>("AbtName"));
+
         auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
         const int abtswind = clubs->findData("60002");
         ASSERT_GE(abtswind, 0);
         clubs->setCurrentIndex(abtswind);
         Q_EMIT clubs->activated(abtswind);
         w.findChild<QLineEdit *>("edVName")->setText("Vorsitzende");
+        // The club page's own button leads to the department head's page.
+        w.findChild<QPushButton *>("AdvGlowButton1")->click();
+        EXPECT_EQ(w.currentPage(), int(PageAbteilungsleiter));
         w.findChild<QLineEdit *>("AbtName")->setText("Leiterin");
+        w.findChild<QPushButton *>("btnAbtPlatz")->click();
+        EXPECT_EQ(w.currentPage(), int(PagePlatz));
         w.findChild<QLineEdit *>("PlBezeichnung")->setText("Sportplatz am Main");
         w.close();
     }
@@ -111,13 +122,46 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
     EXPECT_EQ(scalar(db, "SELECT Kreis FROM Lizenz").toString(), QStringLiteral("Kitzingen"));
     EXPECT_EQ(scalar(db, "SELECT AbtName FROM Abteilungsleiter").toString(), QStringLiteral("Leiterin"));
     EXPECT_EQ(scalar(db, "SELECT PlNummer || HNummer FROM Platz").toString(), QStringLiteral("P-60002H-60002"));
+    EXPECT_EQ(scalar(db, "SELECT PlBezeichnung FROM Platz").toString(), QStringLiteral("Sportplatz am Main"));
 
     TStart again(nullptr, QDate(2012, 3, 31));
     ASSERT_FALSE(again.startupFailed()) << messages.texts().join("\n").toStdString();
     EXPECT_EQ(again.findChild<QLineEdit *>("edVName")->text(), QStringLiteral("Vorsitzende"));
     EXPECT_EQ(again.findChild<QLineEdit *>("edVereinsnummer")->text(), QStringLiteral("60002"));
     EXPECT_EQ(app().club.name, QStringLiteral("TSV Abtswind"));
+    // A page built later shows what was stored.
+    again.showPage(PagePlatz);
+    EXPECT_EQ(again.findChild<QLineEdit *>("PlBezeichnung")->text(), QStringLiteral("Sportplatz am Main"));
+    again.showPage(PageAbteilungsleiter);
+    EXPECT_EQ(again.findChild<QLineEdit *>("AbtName")->text(), QStringLiteral("Leiterin"));
     again.close();
+}
+
+// Leaving a page stores it, whether for another page or for the player page of the toolbar.
+TEST(TStart, ClubPagesStoreThemselvesWhenLeft)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QString db = home.file("Daten/Velmora.mad");
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+
+    w.findChild<QLineEdit *>("edVName")->setText("Erste");
+    w.showPage(PageAbteilungsleiter);
+    EXPECT_EQ(scalar(db, "SELECT Name FROM Lizenz").toString(), QStringLiteral("Erste"));
+
+    w.findChild<QLineEdit *>("AbtName")->setText("Zweite");
+    w.findChild<QToolButton *>("btnSpieler")->click();
+    EXPECT_EQ(w.currentPage(), int(PageSpieler));
+    EXPECT_TRUE(w.findChild<QWidget *>("TabSpieler1"));
+    EXPECT_EQ(scalar(db, "SELECT AbtName FROM Abteilungsleiter").toString(), QStringLiteral("Zweite"));
+
+    w.showPage(PagePlatz);
+    w.findChild<QLineEdit *>("PlOrt")->setText("Kitzingen");
+    w.close();
+    EXPECT_EQ(scalar(db, "SELECT PlOrt FROM Platz").toString(), QStringLiteral("Kitzingen"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
 }
 
 TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
