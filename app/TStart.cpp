@@ -147,8 +147,6 @@ void TStart::buildUi()
     // Only the start page is built now; the others on first use.
     page(PageVerein);
     v->addWidget(m_pages, 1);
-    m_pop = new UpdatePanel(central);
-    m_pop->hide();
     setCentralWidget(central);
 
     if (const QScreen *s = QApplication::primaryScreen()) {
@@ -565,6 +563,9 @@ void TStart::firstActivation()
         return;
     setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     prepareDatePickers(this);
+    // The panel is needed only when an updater is renewed: made after the first paint.
+    if (!m_pop)
+        m_pop = new UpdatePanel(centralWidget());
     renewOutdatedUpdater(m_pop, app().folders, &ServerDownload);
     app().startFlag = false;
 }

@@ -2,7 +2,6 @@
 // A page of the main window's page stack. The frame builds a page on first
 // use, calls leave() before another page is shown, before another window opens
 // and at close, and follows requestPage(). A page never knows the frame.
-#include "platform/Messages.h"
 #include "platform/Result.h"
 
 #include <QWidget>
@@ -12,7 +11,8 @@ namespace vm {
 class FramePage : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit FramePage(QWidget *parent = nullptr);
+    ~FramePage() override;
     // Stores what the page shows; the failure's text is for the user.
     virtual Status leave() { return Status::success(); }
     // Loads the page again from the database (after the records changed behind it).
@@ -24,12 +24,7 @@ Q_SIGNALS:
 
 protected:
     // Shows a failure of the page's own buttons; true when there was none.
-    static bool report(const Status &status)
-    {
-        if (!status)
-            Messages::error(QStringLiteral("Fehler"), status.error());
-        return status.ok();
-    }
+    static bool report(const Status &status);
 };
 
 } // namespace vm

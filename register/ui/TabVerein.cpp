@@ -8,6 +8,8 @@
 #include "register/ui/RegisterPages.h"
 #include "ui_TabVerein.h"
 
+#include <QStandardItemModel>
+
 namespace vm {
 
 namespace {
@@ -52,17 +54,26 @@ TabVerein::~TabVerein() = default;
 void TabVerein::fillClubList()
 {
     QComboBox *list = ui->cmbRUVEL_Vereine;
-    list->clear();
     auto clubs = club::clubList(m_dm.db());
-    if (!clubs)
+    if (!clubs) {
+        list->clear();
         return;
-    for (const club::ClubListEntry &e : clubs.value()) {
-        list->addItem(e.name, e.number);
-        const int row = list->count() - 1;
-        list->setItemData(row, e.bezirkNr, Qt::UserRole + 1);
-        list->setItemData(row, e.kreisNr, Qt::UserRole + 2);
-        list->setItemData(row, e.number + QStringLiteral("  ") + e.name, Qt::ToolTipRole);
     }
+    // The rows are made first and handed over in a model of their own: one
+    // change for the combo box, not several per club.
+    QList<QStandardItem *> rows;
+    rows.reserve(clubs.value().size());
+    for (const club::ClubListEntry &e : clubs.value()) {
+        auto *item = new QStandardItem(e.name);
+        item->setData(e.number, Qt::UserRole);
+        item->setData(e.bezirkNr, Qt::UserRole + 1);
+        item->setData(e.kreisNr, Qt::UserRole + 2);
+        item->setData(e.number + QStringLiteral("  ") + e.name, Qt::ToolTipRole);
+        rows.append(item);
+    }
+    auto *model = new QStandardItemModel(list);
+    model->appendColumn(rows);
+    list->setModel(model); // deletes the model it owned before
     list->setCurrentIndex(-1);
 }
 
