@@ -163,11 +163,12 @@ QWidget *TStart::buildToolbar()
     h->setContentsMargins(4, 4, 4, 4);
     h->setSpacing(6);
 
+    QList<QGroupBox *> groups;
     auto group = [&](const char *name, const QString &caption) {
         auto *g = new QGroupBox(caption, band);
         g->setObjectName(QLatin1String(name));
-        g->setMinimumWidth(g->fontMetrics().horizontalAdvance(caption) + 24);
         g->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        groups.append(g);
         auto *l = new QHBoxLayout(g);
         l->setContentsMargins(4, 2, 4, 2);
         l->setSpacing(2);
@@ -215,6 +216,10 @@ QWidget *TStart::buildToolbar()
     auto *ende = group("grpEnde", QString());
     QToolButton *beenden = add(ende, {"btnEnde", "Beenden", "Programm beenden", ToolbarIcon::Quit});
     h->addStretch(1);
+    // A group is never narrower than its caption nor than its buttons; a
+    // narrow window scrolls the band instead of squeezing the buttons together.
+    for (QGroupBox *g : groups)
+        g->setMinimumWidth(std::max(g->fontMetrics().horizontalAdvance(g->title()) + 24, g->minimumSizeHint().width()));
 
     // Menus.
     m_pp = new QMenu(this);

@@ -8,6 +8,7 @@
 #include "platform/report/PreviewRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QGroupBox>
@@ -211,5 +212,46 @@ TEST(TStart, BlankMatchReportFormsPrintFromMenuPp2)
     EXPECT_TRUE(recorder.entries()[0].templateName.contains("VMX_Spielbericht"));
     EXPECT_TRUE(recorder.entries()[1].templateName.contains("VMX_SpBerichtRueck"));
     EXPECT_GE(recorder.entries()[0].pages, 1);
+    w.close();
+}
+
+// The club pages at the normal and at the minimum size: every button of the
+// shown page lies inside the window. The pictures go to the build's screenshots folder.
+TEST(TStart, ClubPagesFitAtNormalAndMinimumSize)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+    auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
+    const int abtswind = clubs->findData("60002");
+    clubs->setCurrentIndex(abtswind);
+    Q_EMIT clubs->activated(abtswind);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDir().mkpath(VELMORA_BINARY_DIR "/screenshots");
+    const struct {
+        int page;
+        const char *name;
+    } pages[] = {{PageVerein, "verein"}, {PageAbteilungsleiter, "abteilungsleiter"}, {PagePlatz, "platz"}};
+    for (const QSize size : {QSize(1240, 760), QSize(800, 579)}) {
+        w.resize(size);
+        for (const auto &p : pages) {
+            w.showPage(p.page);
+            QApplication::processEvents();
+            QWidget *shown = w.builtPage(p.page);
+            ASSERT_TRUE(shown);
+            for (QPushButton *b : shown->findChildren<QPushButton *>()) {
+                const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(w.rect().contains(r)) << p.name << " " << b->objectName().toStdString() << " at "
+                                                  << size.width();
+            }
+            const QString file = QStringLiteral(VELMORA_BINARY_DIR "/screenshots/main_%1_%2.png")
+                                     .arg(QLatin1String(p.name))
+                                     .arg(size.width() == 800 ? QStringLiteral("min") : QStringLiteral("normal"));
+            EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
     w.close();
 }
