@@ -3,7 +3,8 @@
 #   vm_core_widgets   links logic and the platform's window pieces only;
 #   folder window libraries (vm_<folder>_ui) never link another folder's
 #                     window library nor the frame;
-#   vm_app            the frame, the only target linking every window library.
+#   vm_app            the frame, the only target linking every window library;
+#   the updater       links nothing of the main program.
 set(VELMORA_LOGIC_LIBS vm_platform vm_net vm_cab vm_secrets vm_mail vm_report vm_core
   vm_register vm_sheets vm_season vm_lists vm_backup)
 set(VELMORA_FOLDER_UI_LIBS vm_register_ui vm_sheets_ui vm_season_ui vm_lists_ui vm_backup_ui)
@@ -70,6 +71,17 @@ function(velmora_check_floors)
         list(APPEND _errors "window library ${_lib} links ${_r}")
       endif()
     endforeach()
+  endforeach()
+  # The updater shares nothing with the main program.
+  foreach(_lib vmx_updater_logic vmx_updater_ui VMXUpdate)
+    if(TARGET ${_lib})
+      velmora_link_closure(${_lib} _reach)
+      foreach(_r ${_reach})
+        if(_r MATCHES "^vm_")
+          list(APPEND _errors "the updater target ${_lib} links ${_r}")
+        endif()
+      endforeach()
+    endif()
   endforeach()
   # The frame links every window library.
   velmora_link_closure(vm_app _reach)
