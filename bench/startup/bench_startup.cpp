@@ -1,7 +1,7 @@
 // Start-up to the first painted main window, against a bare Qt window started
 // the same way (a fresh process each, alternating) in the same run.
 //   bench_startup [runs]        prints median times and the ratio
-#include "core/ui/TStart.h"
+#include "app/TStart.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "core/Global.h"
 #include "core/TDM.h"
-#include "core/ui/GlobalUi.h"
+#include "core/widgets/GlobalUi.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 

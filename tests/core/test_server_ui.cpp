@@ -1,6 +1,6 @@
 // The lamp, CheckServerConnection and the web address controls, offscreen,
 // with the message service answered by the test double.
-#include "core/ui/ServerUi.h"
+#include "core/widgets/ServerUi.h"
 #include "support/MessagesDouble.h"
 #include "test_server_fixture.h"
 

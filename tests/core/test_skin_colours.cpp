@@ -4,7 +4,7 @@
 // palettes count as the user sees them.
 #include "core/Global.h"
 #include "core/TDM.h"
-#include "core/ui/GlobalUi.h"
+#include "core/widgets/GlobalUi.h"
 #include "support/TestHome.h"
 
 #include <QApplication>

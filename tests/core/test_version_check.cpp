@@ -2,7 +2,7 @@
 // against the local association server's FTP server.
 #include "core/ServerExchange.h"
 #include "core/VersionCheck.h"
-#include "core/ui/UpdateUi.h"
+#include "app/UpdateUi.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"

@@ -3,8 +3,8 @@
 // folder; questions are answered "Nein", so nothing waits for a user.
 #include "backup/ui/TSicherStart.h"
 #include "core/AppState.h"
-#include "core/ui/THelp.h"
-#include "core/ui/TStart.h"
+#include "app/THelp.h"
+#include "app/TStart.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"

@@ -1,4 +1,4 @@
-#include "core/ui/UpdateUi.h"
+#include "app/UpdateUi.h"
 
 #include "core/Global.h"
 #include "platform/Messages.h"

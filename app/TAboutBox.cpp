@@ -1,4 +1,4 @@
-#include "core/ui/TAboutBox.h"
+#include "app/TAboutBox.h"
 
 #include "core/AppState.h"
 #include "core/Global.h"

@@ -1,6 +1,6 @@
 // The help window reads the compiled help file built from help/.
 #include "core/AppState.h"
-#include "core/ui/THelp.h"
+#include "app/THelp.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 

@@ -1,26 +1,25 @@
 #pragma once
-// The main window: hub of the program. Its creation runs the start-up, its
-// close stores the club pages and cleans up.
+// The main window, the frame of the program: toolbar, page stack, start-up
+// and closing. Its pages are classes of their own (register/ui); the frame
+// builds a page on first use and makes the shown page store itself (leave())
+// before another page or window takes over, and at close.
 #include "core/AppState.h"
 #include "core/TDM.h"
+#include "core/widgets/FramePage.h"
+#include "register/ui/RegisterPages.h"
 
 #include <QDate>
 #include <QMainWindow>
 #include <memory>
 
 class QComboBox;
-class QLabel;
-class QLineEdit;
-class QCheckBox;
 class QMenu;
 class QStackedWidget;
-class QToolButton;
 class QWidget;
 
 namespace vm {
 
-class Led;
-class ServerControls;
+class TabVerein;
 class UpdatePanel;
 
 // Connects the message service to the report preview and the mail layer.
@@ -29,9 +28,6 @@ void installPlatformHooks();
 class TStart : public QMainWindow {
     Q_OBJECT
 public:
-    enum Page { PageVerein = 0, PageAbteilungsleiter = 1, PagePlatz = 2, PageAdressen = 3, PageSpieler = 4,
-                PageSchiri = 5 };
-
     // today: the day of start (tests pass a fixed date).
     explicit TStart(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
     ~TStart() override;
@@ -42,19 +38,17 @@ public:
     bool startupFailed() const { return m_startupFailed; }
 
     TDM &dataModule() { return *m_dm; }
+    // The shown page (RegisterPage).
     int currentPage() const;
+    // Stores the shown page (leave()) and shows `page`, built on first use.
     void showPage(int page);
+    // The page when it has been built, else null.
+    FramePage *builtPage(int page) const { return page >= 0 && page < PageCount ? m_built[page] : nullptr; }
 
     // Public methods other windows use.
     void Datenbanken();
     void Datentest();
     void ListeDrucken(int) {}
-
-    // btnAenderungenSpeichernClick, btnAbtSpeichernClick, btnPlatzSpeichernClick.
-    void btnAenderungenSpeichernClick();
-    void btnAbtSpeichernClick();
-    void btnPlatzSpeichernClick();
-    void storeClubPages();
 
     // Toolbar actions.
     void btnSpielerClick();
@@ -80,40 +74,29 @@ protected:
 private:
     void buildUi();
     QWidget *buildToolbar();
-    QWidget *buildClubPage();
-    QWidget *buildDepartmentPage();
-    QWidget *buildPitchPage();
-    QWidget *buildHeadingPage(const QString &objectName, const QString &heading);
+    FramePage *page(int page);
+    FramePage *buildPage(int page);
     void formCreate(const QDate &today, const Status &created);
     void applyStoredSkin();
     bool step(const Status &status);
-    void fillClubList();
-    void selectClubInList();
-    void cmbRUVEL_VereineClick(int index);
-    void cmbSportartClick(int index);
+    // Stores the shown page before another page or window takes over.
+    void leaveCurrentPage();
     void loadClubRecord();
     void setCaption();
     void firstActivation();
+    void prepareDatePickers(QWidget *root);
     void runServerSettingsStep();
     void runVersionCheck();
     void leaveClubPagesFor(int page);
 
     std::unique_ptr<TDM> m_dm;
     QStackedWidget *m_pages = nullptr;
+    FramePage *m_built[PageCount] = {};
+    TabVerein *m_verein = nullptr;
     QMenu *m_pp = nullptr;
     QMenu *m_pp2 = nullptr;
     QComboBox *m_skin = nullptr;
-    QComboBox *m_clubList = nullptr;
-    QComboBox *m_sport = nullptr;
-    QLabel *m_lblVerbindung = nullptr;
-    QLabel *m_lblSMS = nullptr;
-    Led *m_led = nullptr;
-    ServerControls *m_server = nullptr;
     UpdatePanel *m_pop = nullptr;
-    QLineEdit *m_edWWW = nullptr;
-    QCheckBox *m_kamo = nullptr;
-    QLabel *m_chooseClub = nullptr;
-    QLabel *m_chooseSport = nullptr;
 
     bool m_endRequested = false;
     bool m_startupFailed = false;

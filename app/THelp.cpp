@@ -1,4 +1,4 @@
-#include "core/ui/THelp.h"
+#include "app/THelp.h"
 
 #include "core/AppState.h"
 #include "platform/Messages.h"

@@ -1,6 +1,6 @@
 // The main window driven offscreen by its control names.
 #include "core/AppState.h"
-#include "core/ui/TStart.h"
+#include "app/TStart.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
@@ -8,6 +8,7 @@
 #include "platform/report/PreviewRecorder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QGroupBox>
@@ -57,7 +58,7 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
     ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
     EXPECT_EQ(app().currentSeason, QStringLiteral("2011/2012"));
     EXPECT_EQ(app().ageClassNames.size(), 7);
-    EXPECT_EQ(w.currentPage(), int(TStart::PageVerein));
+    EXPECT_EQ(w.currentPage(), int(PageVerein));
     EXPECT_TRUE(w.windowTitle().startsWith("Velmora für Korbball, Version "));
 
     const QStringList groups = {"Stammdaten", "Mannschafts-Meldebogen", "Spielbetrieb", "Hilfsprogramme",
@@ -80,9 +81,9 @@ TEST(TStart, ShowsToolbarAndClubPageAfterStart)
     EXPECT_EQ(w.size(), QSize(800, 579));
 
     // Help follows the shown page; the pitch/hall page has none.
-    w.showPage(TStart::PagePlatz);
+    w.showPage(PagePlatz);
     EXPECT_EQ(w.helpTopicOfPage(), 0);
-    w.showPage(TStart::PageSchiri);
+    w.showPage(PageSchiri);
     EXPECT_EQ(w.helpTopicOfPage(), 115);
     w.close();
 }
@@ -95,13 +96,24 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
     {
         TStart w(nullptr, QDate(2012, 3, 31));
         ASSERT_FALSE(w.startupFailed());
+        // Only the shown page is built at start.
+        EXPECT_TRUE(w.findChild<QWidget *>("TabVerein1"));
+        for (const char *later : {"TabAbteilungsleiter1", "TabPlatz1", "TabAdressen1", "TabSpieler1", "TabSchiri1"})
+            EXPECT_FALSE(w.findChild<QWidget *>(later)) << later;
+        EXPECT_FALSE(w.findChild<QLineEdit *>("AbtName"));
+
         auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
         const int abtswind = clubs->findData("60002");
         ASSERT_GE(abtswind, 0);
         clubs->setCurrentIndex(abtswind);
         Q_EMIT clubs->activated(abtswind);
         w.findChild<QLineEdit *>("edVName")->setText("Vorsitzende");
+        // The club page's own button leads to the department head's page.
+        w.findChild<QPushButton *>("AdvGlowButton1")->click();
+        EXPECT_EQ(w.currentPage(), int(PageAbteilungsleiter));
         w.findChild<QLineEdit *>("AbtName")->setText("Leiterin");
+        w.findChild<QPushButton *>("btnAbtPlatz")->click();
+        EXPECT_EQ(w.currentPage(), int(PagePlatz));
         w.findChild<QLineEdit *>("PlBezeichnung")->setText("Sportplatz am Main");
         w.close();
     }
@@ -111,13 +123,46 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
     EXPECT_EQ(scalar(db, "SELECT Kreis FROM Lizenz").toString(), QStringLiteral("Kitzingen"));
     EXPECT_EQ(scalar(db, "SELECT AbtName FROM Abteilungsleiter").toString(), QStringLiteral("Leiterin"));
     EXPECT_EQ(scalar(db, "SELECT PlNummer || HNummer FROM Platz").toString(), QStringLiteral("P-60002H-60002"));
+    EXPECT_EQ(scalar(db, "SELECT PlBezeichnung FROM Platz").toString(), QStringLiteral("Sportplatz am Main"));
 
     TStart again(nullptr, QDate(2012, 3, 31));
     ASSERT_FALSE(again.startupFailed()) << messages.texts().join("\n").toStdString();
     EXPECT_EQ(again.findChild<QLineEdit *>("edVName")->text(), QStringLiteral("Vorsitzende"));
     EXPECT_EQ(again.findChild<QLineEdit *>("edVereinsnummer")->text(), QStringLiteral("60002"));
     EXPECT_EQ(app().club.name, QStringLiteral("TSV Abtswind"));
+    // A page built later shows what was stored.
+    again.showPage(PagePlatz);
+    EXPECT_EQ(again.findChild<QLineEdit *>("PlBezeichnung")->text(), QStringLiteral("Sportplatz am Main"));
+    again.showPage(PageAbteilungsleiter);
+    EXPECT_EQ(again.findChild<QLineEdit *>("AbtName")->text(), QStringLiteral("Leiterin"));
     again.close();
+}
+
+// Leaving a page stores it, whether for another page or for the player page of the toolbar.
+TEST(TStart, ClubPagesStoreThemselvesWhenLeft)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QString db = home.file("Daten/Velmora.mad");
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+
+    w.findChild<QLineEdit *>("edVName")->setText("Erste");
+    w.showPage(PageAbteilungsleiter);
+    EXPECT_EQ(scalar(db, "SELECT Name FROM Lizenz").toString(), QStringLiteral("Erste"));
+
+    w.findChild<QLineEdit *>("AbtName")->setText("Zweite");
+    w.findChild<QToolButton *>("btnSpieler")->click();
+    EXPECT_EQ(w.currentPage(), int(PageSpieler));
+    EXPECT_TRUE(w.findChild<QWidget *>("TabSpieler1"));
+    EXPECT_EQ(scalar(db, "SELECT AbtName FROM Abteilungsleiter").toString(), QStringLiteral("Zweite"));
+
+    w.showPage(PagePlatz);
+    w.findChild<QLineEdit *>("PlOrt")->setText("Kitzingen");
+    w.close();
+    EXPECT_EQ(scalar(db, "SELECT PlOrt FROM Platz").toString(), QStringLiteral("Kitzingen"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
 }
 
 TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)
@@ -175,5 +220,46 @@ TEST(TStart, BlankMatchReportFormsPrintFromMenuPp2)
     EXPECT_TRUE(recorder.entries()[0].templateName.contains("VMX_Spielbericht"));
     EXPECT_TRUE(recorder.entries()[1].templateName.contains("VMX_SpBerichtRueck"));
     EXPECT_GE(recorder.entries()[0].pages, 1);
+    w.close();
+}
+
+// The club pages at the normal and at the minimum size: every button of the
+// shown page lies inside the window. The pictures go to the build's screenshots folder.
+TEST(TStart, ClubPagesFitAtNormalAndMinimumSize)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+    auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
+    const int abtswind = clubs->findData("60002");
+    clubs->setCurrentIndex(abtswind);
+    Q_EMIT clubs->activated(abtswind);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QDir().mkpath(VELMORA_BINARY_DIR "/screenshots");
+    const struct {
+        int page;
+        const char *name;
+    } pages[] = {{PageVerein, "verein"}, {PageAbteilungsleiter, "abteilungsleiter"}, {PagePlatz, "platz"}};
+    for (const QSize size : {QSize(1240, 760), QSize(800, 579)}) {
+        w.resize(size);
+        for (const auto &p : pages) {
+            w.showPage(p.page);
+            QApplication::processEvents();
+            QWidget *shown = w.builtPage(p.page);
+            ASSERT_TRUE(shown);
+            for (QPushButton *b : shown->findChildren<QPushButton *>()) {
+                const QRect r(b->mapTo(&w, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(w.rect().contains(r)) << p.name << " " << b->objectName().toStdString() << " at "
+                                                  << size.width();
+            }
+            const QString file = QStringLiteral(VELMORA_BINARY_DIR "/screenshots/main_%1_%2.png")
+                                     .arg(QLatin1String(p.name))
+                                     .arg(size.width() == 800 ? QStringLiteral("min") : QStringLiteral("normal"));
+            EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
+        }
+    }
     w.close();
 }

@@ -1,7 +1,7 @@
 // Program entry: application, title "Velmora", help file, main window, message loop.
 #include "core/DbSafety.h"
-#include "core/ui/TStart.h"
 #include "platform/AppSetup.h"
+#include "app/TStart.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>

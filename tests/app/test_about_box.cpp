@@ -1,6 +1,6 @@
 // The information window: a build without the maker's update key says once
 // that it offers no updates.
-#include "core/ui/TAboutBox.h"
+#include "app/TAboutBox.h"
 #include "support/MessagesDouble.h"
 
 #include <QLabel>

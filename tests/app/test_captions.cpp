@@ -1,5 +1,5 @@
 // Windows show their captions as given, and wide enough to be read whole.
-#include "core/ui/TAboutBox.h"
+#include "app/TAboutBox.h"
 #include "platform/AppSetup.h"
 #include "support/TestHome.h"
 

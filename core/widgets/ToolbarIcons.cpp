@@ -1,4 +1,4 @@
-#include "core/ui/ToolbarIcons.h"
+#include "core/widgets/ToolbarIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

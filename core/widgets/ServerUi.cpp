@@ -1,4 +1,4 @@
-#include "core/ui/ServerUi.h"
+#include "core/widgets/ServerUi.h"
 
 #include "platform/Messages.h"
 #include "platform/ui/BusyCursor.h"

@@ -1,4 +1,4 @@
-#include "core/ui/GlobalUi.h"
+#include "core/widgets/GlobalUi.h"
 
 #include "core/AppState.h"
 #include "core/Global.h"

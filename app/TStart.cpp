@@ -1,0 +1,615 @@
+#include "app/TStart.h"
+
+#include "app/TAboutBox.h"
+#include "app/THelp.h"
+#include "app/UpdateUi.h"
+#include "backup/ui/TSicherStart.h"
+#include "core/DbSafety.h"
+#include "core/Global.h"
+#include "core/RegisterRules.h"
+#include "core/Schema.h"
+#include "core/ServerExchange.h"
+#include "core/Startup.h"
+#include "core/widgets/FormLook.h"
+#include "core/widgets/GlobalUi.h"
+#include "core/widgets/ServerUi.h"
+#include "core/widgets/ToolbarIcons.h"
+#include "platform/Messages.h"
+#include "platform/mail/XdgMail.h"
+#include "platform/report/Report.h"
+#include "platform/report/ui/TfrmPreview.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/QtMessages.h"
+#include "register/ClubRecord.h"
+#include "register/ui/TabAbteilungsleiter.h"
+#include "register/ui/TabPlatz.h"
+#include "register/ui/TabVerein.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCalendarWidget>
+#include <QCursor>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vm {
+
+namespace {
+
+struct ButtonSpec {
+    const char *name;
+    const char *caption;
+    const char *hint;
+    ToolbarIcon icon;
+};
+
+QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
+{
+    auto *btn = new QToolButton(parent);
+    btn->setObjectName(QLatin1String(b.name));
+    btn->setText(QString::fromUtf8(b.caption));
+    btn->setToolTip(QString::fromUtf8(b.hint));
+    btn->setIcon(toolbarIcon(b.icon));
+    btn->setIconSize(QSize(26, 26));
+    btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    btn->setAutoRaise(true);
+    // Captions stay whole: the band never squeezes a button below its text.
+    btn->setMinimumWidth(btn->fontMetrics().horizontalAdvance(btn->text()) + 14);
+    btn->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    return btn;
+}
+
+// The register pages still to come: a heading on an empty page.
+FramePage *placeholderPage(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *page = new FramePage(parent);
+    page->setObjectName(objectName);
+    auto *v = new QVBoxLayout(page);
+    auto *heading = new QLabel(text, page);
+    markHeading(heading);
+    v->addWidget(heading);
+    v->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+void installPlatformHooks()
+{
+    setReportPreviewHook(&report::showPreviewWindow);
+    setMailHook(&mail::sendWithXdgEmail);
+    installHelpHandler();
+}
+
+TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("TStart"));
+    setMinimumSize(800, 579);
+    BusyCursor busy;
+    // The data module comes first; with it the stored skin is known before any
+    // control exists, so the controls are created in their final look at once.
+    AppState &st = app();
+    st.startFlag = true;
+    st.folders = Folders::fromProgramFolder(Folders::locateProgramFolder());
+    m_dm = std::make_unique<TDM>(st.folders);
+    const Status created = m_dm->create();
+    if (created)
+        applyStoredSkin();
+    buildUi();
+    formCreate(today, created);
+    busy.release();
+    qApp->installEventFilter(this);
+}
+
+TStart::~TStart()
+{
+    qApp->removeEventFilter(this);
+    if (!m_closed && m_dm) {
+        m_dm->closeMain();
+        m_dm->closeTemp();
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+void TStart::buildUi()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Hauptbereich"));
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    // On narrow screens the band scrolls instead of forcing the window wider than 800 pixels.
+    auto *bandScroll = new QScrollArea(central);
+    bandScroll->setObjectName(QStringLiteral("ToolbarScroll"));
+    bandScroll->setFrameShape(QFrame::NoFrame);
+    bandScroll->setWidgetResizable(true);
+    bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bandScroll->setWidget(buildToolbar());
+    bandScroll->setFixedHeight(bandScroll->widget()->sizeHint().height()
+                               + bandScroll->horizontalScrollBar()->sizeHint().height());
+    v->addWidget(bandScroll);
+
+    m_pages = new QStackedWidget(central);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    // Only the start page is built now; the others on first use.
+    page(PageVerein);
+    v->addWidget(m_pages, 1);
+    setCentralWidget(central);
+
+    if (const QScreen *s = QApplication::primaryScreen()) {
+        resize(std::min(1240, s->availableGeometry().width()), std::min(760, s->availableGeometry().height()));
+        move(s->availableGeometry().center() - rect().center());
+    }
+}
+
+QWidget *TStart::buildToolbar()
+{
+    auto *band = new QWidget(this);
+    band->setObjectName(QStringLiteral("Toolbar"));
+    auto *h = new QHBoxLayout(band);
+    h->setContentsMargins(4, 4, 4, 4);
+    h->setSpacing(6);
+
+    QList<QGroupBox *> groups;
+    auto group = [&](const char *name, const QString &caption) {
+        auto *g = new QGroupBox(caption, band);
+        g->setObjectName(QLatin1String(name));
+        g->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+        groups.append(g);
+        auto *l = new QHBoxLayout(g);
+        l->setContentsMargins(4, 2, 4, 2);
+        l->setSpacing(2);
+        h->addWidget(g);
+        return l;
+    };
+    auto add = [band](QHBoxLayout *layout, const ButtonSpec &spec) {
+        QToolButton *b = makeButton(spec, band);
+        layout->addWidget(b);
+        return b;
+    };
+
+    auto *stamm = group("grpStammdaten", QStringLiteral("Stammdaten"));
+    QToolButton *verein = add(stamm, {"btnVerein", "Verein", "Vereinsdaten erfassen / ändern", ToolbarIcon::Club});
+    QToolButton *spieler = add(stamm, {"btnSpieler", "Spieler", "Spieler", ToolbarIcon::Players});
+    QToolButton *adressen = add(stamm, {"btnAdressen", "Adressen", "Adressen", ToolbarIcon::Addresses});
+    QToolButton *schiri = add(stamm, {"btnSchiri", "Schiris", "Schiedsrichter", ToolbarIcon::Referees});
+
+    auto *bogen = group("grpMeldebogen", QStringLiteral("Mannschafts-Meldebogen"));
+    QToolButton *erstellen = add(bogen, {"btnVelmoraErstellen", "Erstellen",
+                                         "Mannschafts-Meldebogen / Spielermeldung erstellen", ToolbarIcon::NewSheet});
+    QToolButton *verwalten = add(bogen, {"btnMeldebogenVerwalten", "Verwalten",
+                                         "gespeicherte Mannschafts-Meldebögen öffnen, bearbeiten, löschen",
+                                         ToolbarIcon::Sheets});
+
+    auto *spiel = group("grpSpielbetrieb", QStringLiteral("Spielbetrieb"));
+    add(spiel, {"btnSpielbetrieb", "Spielbetrieb", "Spielbetrieb, Spielpläne, Ergebnisse, Tabellen", ToolbarIcon::Season});
+    QToolButton *bericht = add(spiel, {"btnBerichtLeerDruck", "Spielbericht", "Spielberichtsbogen drucken (Leerformular)",
+                                       ToolbarIcon::MatchReport});
+
+    auto *hilfs = group("grpHilfsprogramme", QStringLiteral("Hilfsprogramme"));
+    QToolButton *update = add(hilfs, {"btnUpdate", "Update", "Internet-Update installieren", ToolbarIcon::Update});
+    QToolButton *sicherung = add(hilfs, {"btnSicherung", "Sicherung", "Datensicherung", ToolbarIcon::Backup});
+    QToolButton *info = add(hilfs, {"btnInfo", "Info", "Programminformation", ToolbarIcon::Info});
+
+    auto *einst = group("grpEinstellungen", QStringLiteral("Einstellungen"));
+    m_skin = new QComboBox(band);
+    m_skin->setObjectName(QStringLiteral("cmbSkin"));
+    m_skin->addItems(skinNames());
+    einst->addWidget(m_skin);
+
+    auto *doc = group("grpHilfe", QString());
+    QToolButton *handbuch = add(doc, {"btnHandbuch", "Handbuch", "Handbuch", ToolbarIcon::Manual});
+    QToolButton *hilfe = add(doc, {"btnHilfe", "Hilfe", "Hilfe", ToolbarIcon::Help});
+    auto *ende = group("grpEnde", QString());
+    QToolButton *beenden = add(ende, {"btnEnde", "Beenden", "Programm beenden", ToolbarIcon::Quit});
+    h->addStretch(1);
+    // A group is never narrower than its caption nor than its buttons; a
+    // narrow window scrolls the band instead of squeezing the buttons together.
+    for (QGroupBox *g : groups)
+        g->setMinimumWidth(std::max(g->fontMetrics().horizontalAdvance(g->title()) + 24, g->minimumSizeHint().width()));
+
+    // Menus.
+    m_pp = new QMenu(this);
+    m_pp->setObjectName(QStringLiteral("pp"));
+    m_pp->addAction(QStringLiteral("Vereinsdaten"), this, [this] { showPage(PageVerein); });
+    m_pp->addAction(QStringLiteral("Abteilungsleiter"), this, [this] { showPage(PageAbteilungsleiter); });
+    m_pp->addAction(QStringLiteral("Platz / Halle"), this, [this] { showPage(PagePlatz); });
+
+    m_pp2 = new QMenu(this);
+    m_pp2->setObjectName(QStringLiteral("pp2"));
+    QAction *filled = m_pp2->addAction(QStringLiteral("Spielberichtsbogen (ausgefüllt)"));
+    filled->setObjectName(QStringLiteral("mnuBerichtAusgefuellt"));
+    filled->setEnabled(false); // the match report window comes with the sheets
+    m_pp2->addSeparator();
+    m_pp2->addAction(QStringLiteral("Spielberichtsbogen (Leerformular)"), this,
+                     [this] { printBlankReport(QStringLiteral("VMX_Spielbericht.fr3")); })
+        ->setObjectName(QStringLiteral("mnuBerichtLeer"));
+    m_pp2->addAction(QStringLiteral("Spielberichtsbogen (Rückseite)"), this,
+                     [this] { printBlankReport(QStringLiteral("VMX_SpBerichtRueck.fr3")); })
+        ->setObjectName(QStringLiteral("mnuBerichtRueck"));
+
+    connect(verein, &QToolButton::clicked, this, [this] {
+        loadClubRecord();
+        m_pp->popup(QCursor::pos());
+    });
+    connect(spieler, &QToolButton::clicked, this, &TStart::btnSpielerClick);
+    connect(adressen, &QToolButton::clicked, this, &TStart::btnAdressenClick);
+    connect(schiri, &QToolButton::clicked, this, &TStart::btnSchiriClick);
+    connect(erstellen, &QToolButton::clicked, this, [this] { leaveCurrentPage(); });
+    connect(verwalten, &QToolButton::clicked, this, [] { app().currentSheetFile.clear(); });
+    connect(bericht, &QToolButton::clicked, this, [this] { m_pp2->popup(QCursor::pos()); });
+    connect(sicherung, &QToolButton::clicked, this, &TStart::btnSicherungClick);
+    connect(update, &QToolButton::clicked, this, &TStart::btnUpdateClick);
+    connect(info, &QToolButton::clicked, this, &TStart::btnInfoClick);
+    connect(handbuch, &QToolButton::clicked, this, &TStart::btnHandbuchClick);
+    connect(hilfe, &QToolButton::clicked, this, &TStart::btnHilfeClick);
+    connect(beenden, &QToolButton::clicked, this, &QWidget::close);
+    connect(m_skin, QOverload<int>::of(&QComboBox::activated), this, &TStart::cmbSkinClick);
+    return band;
+}
+
+FramePage *TStart::page(int id)
+{
+    if (id < 0 || id >= PageCount)
+        return nullptr;
+    if (!m_built[id]) {
+        FramePage *p = buildPage(id);
+        p->setParent(m_pages);
+        connect(p, &FramePage::requestPage, this, &TStart::showPage);
+        m_pages->addWidget(p);
+        m_built[id] = p;
+        // Pages built after the first activation get their date pickers ready here.
+        if (!app().startFlag)
+            prepareDatePickers(p);
+    }
+    return m_built[id];
+}
+
+FramePage *TStart::buildPage(int id)
+{
+    switch (id) {
+    case PageVerein: {
+        m_verein = new TabVerein(*m_dm, app().club, m_pages);
+        m_verein->setSkin(m_skin->currentIndex());
+        return m_verein;
+    }
+    case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
+    case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
+    case PageAdressen: return placeholderPage(QStringLiteral("TabAdressen1"), QStringLiteral("Adressen"), m_pages);
+    case PageSpieler: return placeholderPage(QStringLiteral("TabSpieler1"), QStringLiteral("Spieler"), m_pages);
+    default: return placeholderPage(QStringLiteral("TabSchiri1"), QStringLiteral("Schiedsrichter"), m_pages);
+    }
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool TStart::step(const Status &status)
+{
+    if (status)
+        return true;
+    m_startupFailed = true;
+    Messages::error(QStringLiteral("Fehler"), status.error());
+    return false;
+}
+
+void TStart::applyStoredSkin()
+{
+    const bool hasClubRecord = schema::tableExists(m_dm->db(), QStringLiteral("Lizenz"));
+    QSqlQuery q(m_dm->db());
+    int index = 4;
+    if (hasClubRecord && q.exec(QStringLiteral("SELECT Skin FROM Lizenz ORDER BY rowid LIMIT 1")) && q.next()
+        && !q.value(0).isNull())
+        index = std::clamp(q.value(0).toInt(), 0, int(skinNames().size()) - 1);
+    // Without a club record the look is in place but cannot be stored yet.
+    if (ApplySkin(index, this).ok() || !hasClubRecord)
+        m_appliedSkin = index;
+}
+
+void TStart::formCreate(const QDate &today, const Status &created)
+{
+    AppState &st = app();
+    if (!step(created))
+        return;
+    st.currentYear = today.year();
+    st.holidayRegion = 1;
+    st.folders.createMissing();
+
+    startup::makeDatedCopy(st.folders, today);
+    dbsafety::settleJournal(m_dm->db());
+
+    QSqlDatabase db = m_dm->db();
+    auto seeded = schema::seedClubList(db);
+    if (!step(seeded.status()))
+        return;
+    m_verein->fillClubList();
+    startup::deleteLeftovers(st.folders);
+
+    st.club.clear();
+    st.currentSeason = seasonForDate(today.year(), today.month());
+
+    Datenbanken();
+    if (m_startupFailed)
+        return;
+    runServerSettingsStep();
+    if (!step(schema::runMigrations(db)))
+        return;
+    auto names = startup::readAgeClassNames(db);
+    if (!step(names.status()))
+        return;
+    st.ageClassNames = names.value();
+
+    Datentest();
+    showPage(PageVerein);
+    m_halle = true;
+    loadClubRecord();
+    setCaption();
+    showPage(PageVerein);
+    runVersionCheck();
+}
+
+void TStart::Datenbanken()
+{
+    auto created = schema::runTableScripts(m_dm->db(), app().folders.sql);
+    step(created.status());
+}
+
+void TStart::Datentest()
+{
+    if (m_dm && m_dm->mainOpen())
+        step(rules::datentest(m_dm->db(), app().club.number));
+}
+
+void TStart::runServerSettingsStep()
+{
+    if (!step(schema::ensureZugang(m_dm->db())))
+        return;
+    const StartSettings settings = loadSettingsAtStart(m_dm->db(), app().folders);
+    m_verein->serverControls()->showStartSettings(settings);
+    step(settings.status);
+}
+
+void TStart::Laden() { m_verein->serverControls()->Laden(); }
+
+void TStart::runVersionCheck()
+{
+    const QString own = FileVersion(app().folders.program + QStringLiteral("VelmoraKB"));
+    if (vm::runVersionCheck(app().folders, &ServerDownload, own, [this] { m_dm->closeMain(); }))
+        m_endRequested = true;
+}
+
+void TStart::btnUpdateClick()
+{
+    if (vm::btnUpdateClick(app().folders, [this] { m_dm->closeMain(); })) {
+        // The database is closed and the updater runs: end without the close handling.
+        m_closed = true;
+        close();
+        QApplication::quit();
+    }
+}
+
+// The club record is read here, not by the page: the club identity and the
+// skin are needed whichever page is shown.
+void TStart::loadClubRecord()
+{
+    if (!m_dm || !m_dm->mainOpen())
+        return;
+    auto record = club::loadClubPage(m_dm->db());
+    if (!step(record.status()))
+        return;
+    const club::ClubPage &p = record.value();
+    club::fillIdentity(app().club, p, app().folders.backup);
+    m_skin->setCurrentIndex(std::clamp(p.skin, 0, m_skin->count() - 1));
+    cmbSkinClick(m_skin->currentIndex());
+    if (m_verein)
+        step(m_verein->showRecord(p));
+    else
+        step(club::stampPlayers(m_dm->db(), app().club.number));
+    // An unreadable record leaves these pages as they are.
+    for (int id : {PageAbteilungsleiter, PagePlatz})
+        if (m_built[id])
+            m_built[id]->reload();
+}
+
+void TStart::setCaption()
+{
+    const QString exe = programFile();
+    setWindowTitle(QStringLiteral("Velmora für Korbball, Version ") + FileVersion(exe) + QStringLiteral(" vom ")
+                   + FileDate(exe).toString(QStringLiteral("dd.MM.yyyy")));
+}
+
+// ---------------------------------------------------------------- pages and actions
+
+int TStart::currentPage() const
+{
+    for (int id = 0; id < PageCount; ++id)
+        if (m_built[id] && m_built[id] == m_pages->currentWidget())
+            return id;
+    return -1;
+}
+
+void TStart::leaveCurrentPage()
+{
+    if (auto *shown = qobject_cast<FramePage *>(m_pages->currentWidget()))
+        step(shown->leave());
+}
+
+void TStart::showPage(int id)
+{
+    if (id < 0 || id >= PageCount || id == currentPage())
+        return;
+    leaveCurrentPage();
+    m_pages->setCurrentWidget(page(id));
+}
+
+void TStart::leaveClubPagesFor(int id)
+{
+    leaveCurrentPage();
+    Datentest();
+    if (id != currentPage())
+        m_pages->setCurrentWidget(page(id));
+}
+
+void TStart::btnSpielerClick() { leaveClubPagesFor(PageSpieler); }
+void TStart::btnAdressenClick() { leaveClubPagesFor(PageAdressen); }
+void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
+
+void TStart::btnSicherungClick()
+{
+    leaveCurrentPage();
+    hide();
+    bool restored = false;
+    {
+        TSicherStart window(*m_dm, nullptr);
+        window.exec();
+        restored = window.restoreDone();
+    }
+    if (restored) {
+        // The restored database must not be overwritten by the pages of the old one.
+        m_dm->closeMain();
+        m_closed = true;
+        close();
+        QApplication::quit();
+        return;
+    }
+    show();
+    if (!m_dm->mainOpen())
+        step(m_dm->openMain());
+    // Stored just before; back to the club page without storing again.
+    m_pages->setCurrentWidget(page(PageVerein));
+}
+
+void TStart::btnInfoClick()
+{
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TStart::btnHandbuchClick()
+{
+    Messages::openOrReport(QUrl::fromLocalFile(app().folders.program + QStringLiteral("VelmoraKB_Handbuch.PDF")),
+                           QStringLiteral("Handbuch"));
+}
+
+int TStart::helpTopicOfPage() const
+{
+    switch (currentPage()) {
+    case PageVerein: return 2;
+    case PageSpieler: return 6;
+    case PageAdressen: return 7;
+    case PageSchiri: return 115;
+    default: return 0;
+    }
+}
+
+void TStart::btnHilfeClick()
+{
+    const int topic = helpTopicOfPage();
+    if (topic > 0)
+        Messages::openUrl(QUrl(QStringLiteral("help:%1").arg(topic)));
+}
+
+void TStart::cmbSkinClick(int index)
+{
+    if (index < 0 || !m_dm || !m_dm->mainOpen())
+        return;
+    if (m_verein)
+        m_verein->setSkin(index);
+    if (index == m_appliedSkin) {
+        // The look is in place already; only the choice is stored.
+        StoreSkin(index);
+        return;
+    }
+    if (step(ApplySkin(index, this)))
+        m_appliedSkin = index;
+}
+
+void TStart::printBlankReport(const QString &templateName)
+{
+    report::previewTemplate(app().folders.reports + templateName, app().folders.importExport);
+}
+
+// ---------------------------------------------------------------- events
+
+void TStart::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (app().startFlag)
+        QTimer::singleShot(0, this, &TStart::firstActivation);
+}
+
+void TStart::prepareDatePickers(QWidget *root)
+{
+    const QList<QDateEdit *> pickers = root->findChildren<QDateEdit *>();
+    if (pickers.isEmpty())
+        return;
+    for (QDateEdit *picker : pickers) {
+        if (picker->calendarWidget())
+            ApplyCalendarStyle(picker->calendarWidget(), app().calendarStyle);
+    }
+    QApplication::processEvents();
+    for (QDateEdit *picker : pickers)
+        MarkHolidays(picker);
+}
+
+void TStart::firstActivation()
+{
+    if (!app().startFlag)
+        return;
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    prepareDatePickers(this);
+    // The panel is needed only when an updater is renewed: made after the first paint.
+    if (!m_pop)
+        m_pop = new UpdatePanel(centralWidget());
+    renewOutdatedUpdater(m_pop, app().folders, &ServerDownload);
+    app().startFlag = false;
+}
+
+bool TStart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && !QApplication::activeModalWidget()) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // Enter moves on like Tab and never triggers a button.
+                focusNextChild();
+                return true;
+            }
+            if (key->key() == Qt::Key_F1) {
+                Messages::openUrl(QUrl(QStringLiteral("help:2")));
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TStart::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        leaveCurrentPage();
+        if (m_dm) {
+            m_dm->closeMain();
+            startup::cleanUpAtClose(app().folders);
+            m_dm->closeTemp();
+        }
+        m_closed = true;
+    }
+    event->accept();
+}
+
+} // namespace vm
