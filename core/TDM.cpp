@@ -1,5 +1,7 @@
 #include "core/TDM.h"
 
+#include "core/Sql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
@@ -15,16 +17,10 @@ namespace {
 
 TDM *g_instance = nullptr;
 
-int germanCompare(void *, int len1, const void *s1, int len2, const void *s2)
+int germanCollation(void *, int len1, const void *s1, int len2, const void *s2)
 {
-    const QString a = QString::fromUtf8(static_cast<const char *>(s1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(s2), len2);
-    const int c = germanFold(a).compare(germanFold(b));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    // Equal when folded: keep a stable, total order ("Mueller" vs "Müller").
-    const int d = a.compare(b);
-    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+    return germanCompare(QString::fromUtf8(static_cast<const char *>(s1), len1),
+                         QString::fromUtf8(static_cast<const char *>(s2), len2));
 }
 
 void gfoldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -56,15 +52,22 @@ QString germanFold(const QString &text)
     return out;
 }
 
+int germanCompare(const QString &a, const QString &b)
+{
+    const int c = germanFold(a).compare(germanFold(b));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    // Equal when folded: keep a stable, total order ("Mueller" vs "Müller").
+    const int d = a.compare(b);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
 bool registerGermanCollation(QSqlDatabase &db)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
+    sqlite3 *handle = sql::handle(db);
     if (!handle)
         return false;
-    bool ok = sqlite3_create_collation(handle, "GERMAN", SQLITE_UTF8, nullptr, germanCompare) == SQLITE_OK;
+    bool ok = sqlite3_create_collation(handle, "GERMAN", SQLITE_UTF8, nullptr, germanCollation) == SQLITE_OK;
     ok = ok && sqlite3_create_function(handle, "GFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                        gfoldFunction, nullptr, nullptr) == SQLITE_OK;
     return ok;
@@ -72,28 +75,7 @@ bool registerGermanCollation(QSqlDatabase &db)
 
 Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file)
 {
-    if (QSqlDatabase::contains(connectionName))
-        db = QSqlDatabase::database(connectionName, false);
-    else
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    if (db.isOpen())
-        db.close();
-    db.setDatabaseName(file);
-    if (!db.open())
-        return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
-                                   .arg(file, db.lastError().text()));
-    // Indexes use the German collation: register it before anything reads them.
-    registerGermanCollation(db);
-    // Opening a file that is not a database succeeds; the first read tells.
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
-        || check.value(0).toString() != QLatin1String("ok")) {
-        const QString why = check.lastError().isValid() ? check.lastError().text() : check.value(0).toString();
-        db.close();
-        return Status::failure(QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank: %2").arg(file, why));
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    return Status::success();
+    return sql::open(db, connectionName, file);
 }
 
 TDM::TDM(const Folders &folders) : m_folders(folders) {}
@@ -125,10 +107,10 @@ Status TDM::create()
     if (Status s = openSqlite(temp, QLatin1String(kTempConnection), tempFile()); !s)
         return s;
     for (const char *t : {"Temp", "Temp1", "Temp2"}) {
-        QSqlQuery q(temp);
-        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT)")
-                        .arg(QLatin1String(t))))
-            return Status::failure(q.lastError().text());
+        if (Status s = sql::exec(temp, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT)")
+                                           .arg(QLatin1String(t)));
+            !s)
+            return s;
     }
     return Status::success();
 }

@@ -1,5 +1,6 @@
 #include "season/PlanTables.h"
 
+#include "core/Sql.h"
 #include "platform/Messages.h"
 
 #include <QSqlError>
@@ -8,16 +9,10 @@
 
 namespace vm::season {
 
-Status execBound(QSqlDatabase db, const QString &sql, const QVariantList &values)
+Status execBound(QSqlDatabase db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-    return Status::success();
+    return sql::exec(q, statement, values);
 }
 
 Status deletePlanRows(QSqlDatabase db, int idNr)
@@ -32,14 +27,12 @@ Status deletePlanRows(QSqlDatabase db, int idNr)
 
 Status deletePlan(QSqlDatabase db, int idNr)
 {
-    if (!db.transaction())
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-    Status s = deletePlanRows(db, idNr);
-    if (s && !db.commit())
-        s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-    if (!s)
-        db.rollback();
-    return s;
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
+    if (Status s = deletePlanRows(db, idNr); !s)
+        return s;
+    return tx.commit();
 }
 
 Status askAndDeletePlan(QSqlDatabase db, int idNr, const QString &bezeichnung, const QString &season, bool *deleted)
