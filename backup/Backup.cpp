@@ -386,7 +386,7 @@ Status compact(const QString &dbFile)
     QSqlQuery q(db.db());
     if (!db.isOpen() || !q.exec(QStringLiteral("VACUUM")))
         return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht komprimiert werden: %2")
-                                   .arg(shown(dbFile), db.isOpen() ? q.lastError().text() : db.error()));
+                                   .arg(shown(dbFile), db.isOpen() ? sql::errorText(q.lastError(), dbFile) : db.error()));
     return Status::success();
 }
 

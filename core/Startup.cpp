@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "core/Global.h"
+#include "core/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ Result<QStringList> readAgeClassNames(QSqlDatabase db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT AKBezeichnung FROM Altersklassen ORDER BY LfdNr")))
-        return Result<QStringList>::failure(q.lastError().text());
+        return Result<QStringList>::failure(sql::failure(q));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

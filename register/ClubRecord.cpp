@@ -167,7 +167,7 @@ Result<QVector<ClubListEntry>> clubList(QSqlDatabase db)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT VNr, VName, VVerband, VBezirk, VKreis FROM RUVEL_Vereine "
                                "ORDER BY VName COLLATE GERMAN")))
-        return Result<QVector<ClubListEntry>>::failure(q.lastError().text());
+        return Result<QVector<ClubListEntry>>::failure(sql::failure(q));
     QVector<ClubListEntry> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

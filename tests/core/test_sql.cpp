@@ -1,6 +1,7 @@
 // The SQL helper on real SQLite files: the transaction guard, first records,
 // German error texts, start-up under another program's lock, and a database
 // file that the stock sqlite3 shell can read and write.
+#include "core/RegisterRules.h"
 #include "core/Schema.h"
 #include "core/SharedTable.h"
 #include "core/Sql.h"
@@ -274,12 +275,17 @@ TEST_F(SqlDb, StartUnderAnotherProgramsLockEndsAndLosesNothing)
     // A migration with work to do (an older file) under the same lock.
     lock.release();
     ASSERT_TRUE(startSteps().ok());
+    ASSERT_TRUE(sql::exec(db(), QStringLiteral("INSERT INTO Spieler (Passnummer, Name) VALUES ('9', 'Vorher')")).ok());
     ASSERT_TRUE(sql::exec(db(), QStringLiteral("DROP INDEX IdxNameVorname")).ok());
     ASSERT_TRUE(sql::exec(db(), QStringLiteral("CREATE INDEX IdxNameVorname ON Spieler (Name COLLATE GERMAN, "
                                                "Vorname COLLATE GERMAN)")).ok());
     ReadLock again(file());
     const Status migrated = schema::runMigrations(db());
     EXPECT_TRUE(sql::startupMustEnd(migrated)) << migrated.error().toStdString();
+    EXPECT_FALSE(sql::inTransaction(db()));
+    ASSERT_TRUE(sql::value(db(), QStringLiteral("SELECT COUNT(*) FROM Spieler")).ok()); // reading still works
+    const Status checked = rules::datentest(db(), QStringLiteral("60002"));
+    EXPECT_TRUE(sql::startupMustEnd(checked)) << checked.error().toStdString();
     EXPECT_FALSE(sql::inTransaction(db()));
 
     // The store of a player while the lock is held fails visibly...
