@@ -17,10 +17,108 @@ namespace {
 
 TDM *g_instance = nullptr;
 
+// The collation runs for every comparison of a sort: it walks both texts as
+// UTF-16 units, folding on the way, without building strings.
+struct Utf16Units {
+    const QChar *p, *end;
+    bool next(char16_t &u)
+    {
+        if (p == end)
+            return false;
+        u = (p++)->unicode();
+        return true;
+    }
+};
+
+struct Utf8Units {
+    const unsigned char *p, *end;
+    char16_t low = 0; // second half of a surrogate pair
+    bool next(char16_t &u)
+    {
+        if (low) {
+            u = low;
+            low = 0;
+            return true;
+        }
+        if (p == end)
+            return false;
+        const unsigned char c = *p++;
+        if (c < 0x80) {
+            u = c;
+            return true;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+        if (extra < 0 || end - p < extra) {
+            p = extra < 0 ? p : end;
+            u = 0xFFFD;
+            return true;
+        }
+        for (int i = 0; i < extra; ++i)
+            cp = (cp << 6) | (*p++ & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            u = char16_t(0xD800 + (cp >> 10));
+            low = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            u = char16_t(cp);
+        }
+        return true;
+    }
+};
+
+template <class Units>
+struct Folded {
+    Units units;
+    char16_t pending = 0;
+    bool next(char16_t &u)
+    {
+        if (pending) {
+            u = pending;
+            pending = 0;
+            return true;
+        }
+        char16_t c;
+        if (!units.next(c))
+            return false;
+        switch (c) {
+        case 0x00E4: case 0x00C4: u = u'a'; break;
+        case 0x00F6: case 0x00D6: u = u'o'; break;
+        case 0x00FC: case 0x00DC: u = u'u'; break;
+        case 0x00DF: u = u's'; pending = u's'; break;
+        default: u = c < 0x80 ? char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar(c).toLower().unicode();
+        }
+        return true;
+    }
+};
+
+template <class A, class B>
+int compareUnits(A a, B b)
+{
+    for (;;) {
+        char16_t x = 0, y = 0;
+        const bool hasA = a.next(x), hasB = b.next(y);
+        if (!hasA || !hasB)
+            return hasA == hasB ? 0 : (hasA ? 1 : -1);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
+template <class A, class B>
+int compareGerman(A a, B b)
+{
+    if (const int c = compareUnits(Folded<A>{a}, Folded<B>{b}))
+        return c;
+    // Equal when folded: keep a stable, total order ("Mueller" vs "Müller").
+    return compareUnits(a, b);
+}
+
 int germanCollation(void *, int len1, const void *s1, int len2, const void *s2)
 {
-    return germanCompare(QString::fromUtf8(static_cast<const char *>(s1), len1),
-                         QString::fromUtf8(static_cast<const char *>(s2), len2));
+    const auto *a = static_cast<const unsigned char *>(s1);
+    const auto *b = static_cast<const unsigned char *>(s2);
+    return compareGerman(Utf8Units{a, a + len1}, Utf8Units{b, b + len2});
 }
 
 void gfoldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -54,12 +152,8 @@ QString germanFold(const QString &text)
 
 int germanCompare(const QString &a, const QString &b)
 {
-    const int c = germanFold(a).compare(germanFold(b));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    // Equal when folded: keep a stable, total order ("Mueller" vs "Müller").
-    const int d = a.compare(b);
-    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+    return compareGerman(Utf16Units{a.constData(), a.constData() + a.size()},
+                         Utf16Units{b.constData(), b.constData() + b.size()});
 }
 
 bool registerGermanCollation(QSqlDatabase &db)

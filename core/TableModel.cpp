@@ -554,6 +554,7 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
     // One prepared statement per set of changed fields.
     QHash<QString, QSqlQuery> statements;
     int first = -1, last = -1;
+    bool keyTouched = false;
     for (int row = 0; row < m_rows.size(); ++row) {
         RowEdit edit(&m_fields, row, m_rows[row].values);
         change(edit);
@@ -565,6 +566,7 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
             if (edit.m_changed[i]) {
                 names << sql::quoteIdentifier(m_fields[i]);
                 values << edit.m_values[i];
+                keyTouched = keyTouched || m_indexColumns.contains(i);
             }
         const QString key = names.join(QLatin1Char(','));
         auto it = statements.find(key);
@@ -590,7 +592,35 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
         return s;
     if (first < 0)
         return Status::success();
-    // Read back once; when order and membership stay, only the touched span is announced.
+    // Read back once. When no sort field changed and every row is still in the
+    // filter, the rows keep their places and only the touched span is announced.
+    if (!keyTouched) {
+        QSqlQuery q(database);
+        q.setForwardOnly(true);
+        if (Status s = sql::exec(q, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ")
+                                        + sql::quoteIdentifier(m_table) + whereClause(QString()),
+                                 m_filterValues);
+            !s)
+            return s;
+        QHash<qint64, QVector<QVariant>> fresh;
+        fresh.reserve(m_rows.size());
+        const int n = int(m_fields.size());
+        while (q.next()) {
+            QVector<QVariant> values(n);
+            for (int i = 0; i < n; ++i)
+                values[i] = q.value(i + 1);
+            fresh.insert(q.value(0).toLongLong(), std::move(values));
+        }
+        bool same = fresh.size() == m_rows.size();
+        for (int i = 0; same && i < m_rows.size(); ++i)
+            same = fresh.contains(m_rows[i].id);
+        if (same) {
+            for (int i = first; i <= last; ++i)
+                m_rows[i].values = fresh.value(m_rows[i].id);
+            emit dataChanged(index(first, 0), index(last, int(m_fields.size()) - 1));
+            return Status::success();
+        }
+    }
     auto rows = readRows(QString(), {});
     if (!rows)
         return rows.status();

@@ -9,6 +9,7 @@
 #include "support/TestHome.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSqlQuery>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -308,6 +309,27 @@ TEST_F(SqlDb, StartUnderAnotherProgramsLockEndsAndLosesNothing)
     t.close();
     dm.closeMain();
     EXPECT_EQ(freshValue(file(), "SELECT Name FROM Spieler WHERE Passnummer = '4711'"), QStringLiteral("Müller"));
+}
+
+// The model places a posted row with germanCompare; SQL sorts with the collation: they must agree.
+TEST_F(SqlDb, CollationInSqlAgreesWithGermanCompare)
+{
+    const QStringList texts = {"Müller", "Mueller", "muller", "MÜLLER", "Mumm", "Muß", "Muss", "Mus", "Öz", "oz",
+                               "Oz", "Zäh", "zah", "", " a", "Émile", "emile", "A😀", "A\uE000", "straße", "Strasse"};
+    ASSERT_TRUE(sql::exec(db(), QStringLiteral("CREATE TABLE N (T TEXT)")).ok());
+    for (const QString &t : texts)
+        ASSERT_TRUE(sql::exec(db(), QStringLiteral("INSERT INTO N VALUES (?)"), {t}).ok());
+    QStringList bySql;
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT T FROM N ORDER BY T COLLATE GERMAN")));
+    while (q.next())
+        bySql << q.value(0).toString();
+    QStringList byCompare = texts;
+    std::sort(byCompare.begin(), byCompare.end(), [](const QString &a, const QString &b) { return germanCompare(a, b) < 0; });
+    EXPECT_EQ(bySql, byCompare);
+    EXPECT_LT(germanCompare(QStringLiteral("Mueller"), QStringLiteral("Müller")), 0);
+    EXPECT_LT(germanCompare(QStringLiteral("Müller"), QStringLiteral("Mumm")), 0);
+    EXPECT_EQ(germanCompare(QStringLiteral("Muß"), QStringLiteral("Muß")), 0);
 }
 
 TEST_F(SqlDb, ProgramMadeDatabaseOpensInTheStockShell)

@@ -252,6 +252,14 @@ TEST_F(Model, BatchUpdateOfManyRowsInOneTransaction)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Spieler WHERE Altersklasse = 'Frauen 30'")), QStringLiteral("0"));
     EXPECT_EQ(model.value(row, QStringLiteral("Altersklasse")).toString(), QStringLiteral("Jugend 19"));
     sqlite3_commit_hook(sql::handle(db()), nullptr, nullptr);
+
+    // A batch that changes a sort field puts the rows in their new order.
+    ASSERT_TRUE(model.updateRows([](RowEdit &e) {
+        if (e.value(QStringLiteral("Name")).toString() == QLatin1String("Zander"))
+            e.setValue(QStringLiteral("Name"), QStringLiteral("Aaron"));
+    }).ok());
+    EXPECT_EQ(model.value(0, QStringLiteral("Name")).toString(), QStringLiteral("Aaron"));
+    EXPECT_EQ(model.value(1, QStringLiteral("Name")).toString(), QStringLiteral("Ahrens"));
 }
 
 TEST_F(Model, ProxyGivesColoursAndCheckColumns)
