@@ -555,6 +555,7 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
     QHash<QString, QSqlQuery> statements;
     int first = -1, last = -1;
     bool keyTouched = false;
+    QVector<bool> touchedColumns(m_fields.size(), false);
     for (int row = 0; row < m_rows.size(); ++row) {
         RowEdit edit(&m_fields, row, m_rows[row].values);
         change(edit);
@@ -567,6 +568,7 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
                 names << sql::quoteIdentifier(m_fields[i]);
                 values << edit.m_values[i];
                 keyTouched = keyTouched || m_indexColumns.contains(i);
+                touchedColumns[i] = true;
             }
         const QString key = names.join(QLatin1Char(','));
         auto it = statements.find(key);
@@ -595,19 +597,26 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
     // Read back once. When no sort field changed and every row is still in the
     // filter, the rows keep their places and only the touched span is announced.
     if (!keyTouched) {
+        // Only the written fields are read back.
+        QVector<int> columns;
+        QStringList names{QStringLiteral("rowid")};
+        for (int i = 0; i < touchedColumns.size(); ++i)
+            if (touchedColumns[i]) {
+                columns << i;
+                names << sql::quoteIdentifier(m_fields[i]);
+            }
         QSqlQuery q(database);
         q.setForwardOnly(true);
-        if (Status s = sql::exec(q, QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ")
+        if (Status s = sql::exec(q, QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                                         + sql::quoteIdentifier(m_table) + whereClause(QString()),
                                  m_filterValues);
             !s)
             return s;
         QHash<qint64, QVector<QVariant>> fresh;
         fresh.reserve(m_rows.size());
-        const int n = int(m_fields.size());
         while (q.next()) {
-            QVector<QVariant> values(n);
-            for (int i = 0; i < n; ++i)
+            QVector<QVariant> values(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
                 values[i] = q.value(i + 1);
             fresh.insert(q.value(0).toLongLong(), std::move(values));
         }
@@ -615,8 +624,11 @@ Status TableModel::updateRows(const std::function<void(RowEdit &)> &change)
         for (int i = 0; same && i < m_rows.size(); ++i)
             same = fresh.contains(m_rows[i].id);
         if (same) {
-            for (int i = first; i <= last; ++i)
-                m_rows[i].values = fresh.value(m_rows[i].id);
+            for (int i = first; i <= last; ++i) {
+                const QVector<QVariant> values = fresh.value(m_rows[i].id);
+                for (int k = 0; k < columns.size(); ++k)
+                    m_rows[i].values[columns[k]] = values[k];
+            }
             emit dataChanged(index(first, 0), index(last, int(m_fields.size()) - 1));
             return Status::success();
         }
