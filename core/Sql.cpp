@@ -124,6 +124,13 @@ Status failure(const QSqlQuery &query) { return failure(query.lastError()); }
 
 bool startupMustEnd(const Status &status) { return status.isFatal(); }
 
+QString startupEndText(const Status &status)
+{
+    return status.error()
+        + QStringLiteral("\n\nDas Programm wird jetzt beendet, damit keine Eingaben verloren gehen. Starten Sie es "
+                         "erneut, wenn die Ursache behoben ist.");
+}
+
 Status exec(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
     if (!query.prepare(statement))

@@ -38,6 +38,8 @@ Status failure(const QSqlQuery &query);
 // (locked by another program, read-only, disk full, damaged) or a transaction
 // could not be closed: running on would lose every later store.
 bool startupMustEnd(const Status &status);
+// The message for such a start: the reason, then that the program ends.
+QString startupEndText(const Status &status);
 
 // Runs one statement; `values` are bound to its '?' placeholders in order.
 Status exec(QSqlDatabase db, const QString &statement, const QVariantList &values = {});

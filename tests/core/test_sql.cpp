@@ -252,6 +252,7 @@ TEST_F(SqlDb, StartUnderAnotherProgramsLockEndsAndLosesNothing)
     ASSERT_FALSE(seeded.ok());
     EXPECT_TRUE(sql::startupMustEnd(seeded.status()));
     EXPECT_TRUE(seeded.error().contains(QStringLiteral("anderen Programm"))) << seeded.error().toStdString();
+    EXPECT_TRUE(sql::startupEndText(seeded.status()).contains(QStringLiteral("Das Programm wird jetzt beendet")));
     EXPECT_FALSE(sql::inTransaction(db()));
 
     auto created = schema::runTableScripts(db(), home.file(QStringLiteral("Daten/SQL")));
