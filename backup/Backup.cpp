@@ -3,6 +3,7 @@
 #include "core/Global.h"
 
 #include "core/DbSafety.h"
+#include "core/Sql.h"
 #include "core/TDM.h"
 #include "platform/FileReplace.h"
 
@@ -49,49 +50,17 @@ QString diskHint(const QString &folder, qint64 needed)
     return QStringLiteral("Bitte prüfen Sie, ob das Laufwerk bereit ist und genug Platz frei hat.");
 }
 
-// A private connection on one database file, removed again on destruction.
-class FileDb {
+// A private connection on one database file; a damaged file opens too, so repair can read it.
+class FileDb : public sql::Connection {
 public:
     explicit FileDb(const QString &file, bool readOnly = false)
+        : sql::Connection(file, sql::Unchecked | (readOnly ? sql::ReadOnly : 0))
     {
-        static int serial = 0;
-        m_name = QStringLiteral("vm_backup_%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        m_open = db.open();
-        if (!m_open)
-            m_error = db.lastError().text();
-        else
-            registerGermanCollation(db); // the name indexes are ordered by it
-
     }
-    ~FileDb()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    FileDb(const FileDb &) = delete;
-    FileDb &operator=(const FileDb &) = delete;
-
-    bool isOpen() const { return m_open; }
-    const QString &error() const { return m_error; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-    QString m_error;
-    bool m_open = false;
+    const QString &error() const { return status().error(); }
 };
 
-QString quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
+QString quoted(const QString &identifier) { return sql::quoteIdentifier(identifier); }
 
 Result<QByteArray> sha256Of(const QString &path)
 {
@@ -304,7 +273,8 @@ Status rebuild(const QString &dbFile)
 
         QSqlQuery w(d);
         w.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)); // a number read back from SQLite
-        if (!w.exec(QStringLiteral("BEGIN")))
+        sql::Transaction tx(d);
+        if (!tx)
             return fail(unrepairable);
         for (const Item &it : std::as_const(schema)) {
             if (it.type != QLatin1String("table") || it.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
@@ -337,9 +307,8 @@ Status rebuild(const QString &dbFile)
             if (it.type != QLatin1String("table"))
                 w.exec(it.sql);
         }
-        if (!w.exec(QStringLiteral("COMMIT")))
-            return fail(QStringLiteral("Die reparierte Datenbank kann nicht gespeichert werden: %1")
-                            .arg(w.lastError().text()));
+        if (Status c = tx.commit(); !c)
+            return fail(QStringLiteral("Die reparierte Datenbank kann nicht gespeichert werden: %1").arg(c.error()));
     }
     if (!isHealthyDatabase(newFile))
         return fail(unrepairable);
@@ -445,7 +414,7 @@ Status compact(const QString &dbFile)
     QSqlQuery q(db.db());
     if (!db.isOpen() || !q.exec(QStringLiteral("VACUUM")))
         return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht komprimiert werden: %2")
-                                   .arg(shown(dbFile), db.isOpen() ? q.lastError().text() : db.error()));
+                                   .arg(shown(dbFile), db.isOpen() ? sql::errorText(q.lastError(), dbFile) : db.error()));
     return Status::success();
 }
 
@@ -518,19 +487,12 @@ Status storeTargetFolder(const QString &dbFile, const QString &folder)
     if (Status s = needExisting(dbFile); !s)
         return s;
     FileDb db(dbFile);
-    QSqlQuery q(db.db());
-    q.prepare(QStringLiteral("UPDATE Lizenz SET Datensicherung = ? WHERE rowid = (SELECT MIN(rowid) FROM Lizenz)"));
-    q.addBindValue(folder);
-    bool ok = db.isOpen() && q.exec();
-    if (ok && q.numRowsAffected() == 0) {
-        // An empty club record gets its first row.
-        q.prepare(QStringLiteral("INSERT INTO Lizenz (Datensicherung) VALUES (?)"));
-        q.addBindValue(folder);
-        ok = q.exec();
-    }
-    if (!ok)
-        return Status::failure(QStringLiteral("Der Sicherungsordner kann nicht gespeichert werden: %1")
-                                   .arg(db.isOpen() ? q.lastError().text() : db.error()));
+    // An empty club record gets its first row.
+    const Status s = db.isOpen() ? sql::writeFirstRecord(db.db(), QStringLiteral("Lizenz"),
+                                                         {QStringLiteral("Datensicherung")}, {folder})
+                                 : db.status();
+    if (!s)
+        return Status::failure(QStringLiteral("Der Sicherungsordner kann nicht gespeichert werden: %1").arg(s.error()));
     return Status::success();
 }
 

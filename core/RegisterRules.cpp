@@ -1,5 +1,7 @@
 #include "core/RegisterRules.h"
 
+#include "core/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -59,7 +61,7 @@ Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table));
     q.addBindValue(rowId);
     if (!q.exec())
-        return Status::failure(q.lastError().text());
+        return sql::failure(q);
     return Status::success();
 }
 
@@ -68,19 +70,22 @@ Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
 namespace vm::rules {
 Status datentest(QSqlDatabase db, const QString &clubNumber)
 {
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE Spieler SET Verein = ? WHERE Verein IS NULL"));
     q.addBindValue(clubNumber);
     if (!q.exec())
-        return Status::failure(q.lastError().text());
+        return sql::failure(q);
     for (const char *sql : {"UPDATE Spieler SET SpBerHalle = 0 WHERE SpBerHalle IS NULL",
                             "UPDATE Spieler SET SpBerFeld = 0 WHERE SpBerFeld IS NULL",
                             "UPDATE Spieler SET SpBerHalleFeld = 1 WHERE SpBerHalleFeld IS NULL",
                             "UPDATE Spieler SET SpBerEndeJahr = substr(SpBerEnde, 1, 4) "
                             "WHERE SpBerEnde IS NOT NULL AND SpBerEnde > ''"}) {
         if (!q.exec(QLatin1String(sql)))
-            return Status::failure(q.lastError().text());
+            return sql::failure(q);
     }
-    return Status::success();
+    return tx.commit();
 }
 } // namespace vm::rules

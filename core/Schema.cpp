@@ -1,10 +1,12 @@
 #include "core/Schema.h"
 
 #include "core/ClubSeed.h"
+#include "core/Sql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,17 +16,18 @@ namespace vm::schema {
 
 namespace {
 
-Status fail(const QSqlQuery &q, const QString &sql)
+// A failed statement: the German text, then the statement for support.
+Status withStatement(const Status &s, const QString &sql)
 {
-    return Status::failure(QStringLiteral("Datenbankfehler: %1\n\n%2").arg(q.lastError().text(), sql));
+    if (s.isFatal())
+        return s; // the user can act on it; the statement would only confuse
+    return Status::failure(s.error() + QStringLiteral("\n\n") + sql);
 }
 
 Status exec(QSqlDatabase db, const QString &sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        return fail(q, sql);
-    return Status::success();
+    Status s = sql::exec(db, sql);
+    return s ? s : withStatement(s, sql);
 }
 
 // Runs a list of statements in one transaction; rolls back on the first failure.
@@ -32,17 +35,14 @@ Status execAll(QSqlDatabase db, const QStringList &statements)
 {
     if (statements.isEmpty())
         return Status::success();
-    const bool tx = db.transaction();
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
     for (const QString &sql : statements) {
-        if (Status s = exec(db, sql); !s) {
-            if (tx)
-                db.rollback();
+        if (Status s = exec(db, sql); !s)
             return s;
-        }
     }
-    if (tx && !db.commit())
-        return Status::failure(db.lastError().text());
-    return Status::success();
+    return tx.commit();
 }
 
 // Queues an ALTER for a field that an existing table lacks.
@@ -91,7 +91,7 @@ QStringList splitStatements(const QString &script)
 Status execScript(QSqlDatabase db, const QString &script, const QString &origin)
 {
     Status s = execAll(db, splitStatements(script));
-    if (!s && !origin.isEmpty())
+    if (!s && !s.isFatal() && !origin.isEmpty())
         return Status::failure(QStringLiteral("Fehler im Tabellenskript \"%1\":\n%2").arg(origin, s.error()));
     return s;
 }
@@ -131,7 +131,7 @@ Result<QStringList> runTableScripts(QSqlDatabase db, const QString &sqlFolder)
             return Result<QStringList>::failure(
                 QStringLiteral("Das Tabellenskript \"%1\" kann nicht gelesen werden.").arg(fi.fileName()));
         if (Status s = execScript(db, QString::fromUtf8(f.readAll()), fi.fileName()); !s)
-            return Result<QStringList>::failure(s.error());
+            return Result<QStringList>::failure(s);
         created << table;
     }
     return created;
@@ -141,17 +141,15 @@ Result<bool> seedClubList(QSqlDatabase db)
 {
     if (tableExists(db, QStringLiteral("RUVEL_Vereine")))
         return false;
-    const bool tx = db.transaction();
-    auto abort = [&](const QSqlQuery &q, const QString &sql) {
-        if (tx)
-            db.rollback();
-        return Result<bool>::failure(fail(q, sql).error());
-    };
+    sql::Transaction tx(db);
+    if (!tx)
+        return Result<bool>::failure(tx.status());
     const QStringList ddl = {
         QStringLiteral("CREATE TABLE RUVEL_Vereine (VNr VARCHAR(10), VName VARCHAR(30), VVerband VARCHAR(6), "
                        "VBezirk VARCHAR(6), VKreis VARCHAR(6))"),
         QStringLiteral("CREATE INDEX IdxVNr ON RUVEL_Vereine (VNr COLLATE NOCASE)"),
-        QStringLiteral("CREATE INDEX IdxVName ON RUVEL_Vereine (VName COLLATE GERMAN)"),
+        // German order is applied by the queries: the stored schema names no collation of the program.
+        QStringLiteral("CREATE INDEX IdxVName ON RUVEL_Vereine (VName COLLATE NOCASE)"),
         QStringLiteral("DROP TABLE IF EXISTS Kreise"),
         QStringLiteral("CREATE TABLE Kreise (KrLfdNr INTEGER PRIMARY KEY AUTOINCREMENT, Nummer VARCHAR(6), "
                        "Name VARCHAR(60), Verband VARCHAR(6), Bezirk VARCHAR(30))"),
@@ -162,32 +160,69 @@ Result<bool> seedClubList(QSqlDatabase db)
         QStringLiteral("INSERT INTO Kreise VALUES (3, '2', 'Kitzingen', '1', '1')"),
     };
     for (const QString &sql : ddl) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            return abort(q, sql);
+        if (Status s = exec(db, sql); !s)
+            return Result<bool>::failure(s);
     }
     QSqlQuery ins(db);
     const QString insSql = QStringLiteral("INSERT INTO RUVEL_Vereine (VNr, VName, VVerband, VBezirk, VKreis) "
                                           "VALUES (?, ?, ?, ?, ?)");
-    ins.prepare(insSql);
+    if (!ins.prepare(insSql))
+        return Result<bool>::failure(withStatement(sql::failure(ins), insSql));
     for (const ClubSeedRow &r : clubSeedRows()) {
         for (const char16_t *v : {r.vnr, r.name, r.verband, r.bezirk, r.kreis})
             ins.addBindValue(QString::fromUtf16(v));
         if (!ins.exec())
-            return abort(ins, insSql);
+            return Result<bool>::failure(withStatement(sql::failure(ins), insSql));
     }
     if (tableExists(db, QStringLiteral("Lizenz"))) {
         // The club has to be chosen again from the new list.
-        const QString sql = QStringLiteral(
-            "UPDATE Lizenz SET VereinNr = NULL, Verein = NULL, Kreis = NULL, Bezirk = NULL "
-            "WHERE rowid = (SELECT MIN(rowid) FROM Lizenz)");
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            return abort(q, sql);
+        if (Status s = exec(db, QStringLiteral("UPDATE Lizenz SET VereinNr = NULL, Verein = NULL, Kreis = NULL, "
+                                               "Bezirk = NULL WHERE ")
+                                    + sql::firstRecordCondition(QStringLiteral("Lizenz")));
+            !s)
+            return Result<bool>::failure(s);
     }
-    if (tx && !db.commit())
-        return Result<bool>::failure(db.lastError().text());
+    if (Status s = tx.commit(); !s)
+        return Result<bool>::failure(s);
     return true;
+}
+
+QStringList foreignSchemaObjects(QSqlDatabase db)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE sql LIKE '%GERMAN%' OR sql LIKE '%GFOLD%' "
+                               "ORDER BY name")))
+        return names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+Status dropProgramCollations(QSqlDatabase db)
+{
+    // Indexes, views and triggers that name GERMAN: made again with NOCASE, which
+    // every SQLite tool knows. Tables never carried it.
+    struct Item { QString type, name, sql; };
+    QList<Item> items;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'view', "
+                                   "'trigger') AND sql LIKE '%COLLATE%GERMAN%'")))
+            return sql::failure(q);
+        while (q.next())
+            items << Item{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    }
+    if (items.isEmpty())
+        return Status::success();
+    static const QRegularExpression german(QStringLiteral("COLLATE\\s+(\"GERMAN\"|GERMAN\\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (const Item &it : std::as_const(items)) {
+        statements << QStringLiteral("DROP %1 %2").arg(it.type.toUpper(), sql::quoteIdentifier(it.name));
+        statements << QString(it.sql).replace(german, QStringLiteral("COLLATE NOCASE"));
+    }
+    return execAll(db, statements);
 }
 
 Status ensureZugang(QSqlDatabase db)
@@ -208,6 +243,10 @@ Status runMigrations(QSqlDatabase db)
     const QString spieler = QStringLiteral("Spieler");
     const QString platz = QStringLiteral("Platz");
     QStringList sql;
+
+    // Older files carry indexes on the program's own collation, which no other tool can read.
+    if (Status s = dropProgramCollations(db); !s)
+        return s;
 
     // Skin of the club record.
     if (tableExists(db, lizenz) && !columnExists(db, lizenz, QStringLiteral("Skin"))) {

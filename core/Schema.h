@@ -27,6 +27,12 @@ Result<QStringList> runTableScripts(QSqlDatabase db, const QString &sqlFolder);
 // club's number, name, district and region in the club record. Returns whether it seeded.
 Result<bool> seedClubList(QSqlDatabase db);
 
+// Indexes, views and triggers whose SQL names the program's collation GERMAN
+// (or its function GFOLD): a stock sqlite3 shell cannot read their tables.
+QStringList foreignSchemaObjects(QSqlDatabase db);
+// Makes those indexes again with NOCASE, in one transaction. Part of runMigrations.
+Status dropProgramCollations(QSqlDatabase db);
+
 // First migration (run with the server settings): table Zugang with SMSNummer.
 Status ensureZugang(QSqlDatabase db);
 // The remaining start-up migrations, in their fixed order.

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/Schema.h"
+#include "core/Sql.h"
 #include "core/Win1252.h"
 #include "platform/net/HttpGet.h"
 #include "platform/secrets/SecretBox.h"
@@ -74,13 +75,6 @@ QString remotePath(const ServerSettings &settings, QString remote)
     while (remote.startsWith(QLatin1Char('/')))
         remote.remove(0, 1);
     return baseFolder(settings) + remote;
-}
-
-Status sqlFailure(const QSqlQuery &q)
-{
-    return Status::failure(QStringLiteral("Die Server-Einstellungen (Tabelle Zugang) können nicht "
-                                          "gespeichert werden: ")
-                           + q.lastError().text());
 }
 
 // Fetches and reads the settings file of one web address into the temporary folder.
@@ -186,7 +180,7 @@ Result<ServerSettings> readZugang(QSqlDatabase db)
                                "FROM Zugang ORDER BY rowid LIMIT 1")))
         return Result<ServerSettings>::failure(
             QStringLiteral("Die Server-Einstellungen (Tabelle Zugang) können nicht gelesen werden: ")
-            + q.lastError().text());
+            + sql::errorText(q.lastError()));
     ServerSettings s;
     if (!q.next())
         return s;
@@ -226,20 +220,16 @@ Status writeZugang(QSqlDatabase db, const ServerSettings &s)
         return Status::failure(QStringLiteral("Das Server-Passwort kann nicht geschützt gespeichert werden: ")
                                + sealed.error());
     const QVariantList values{s.www, s.server, s.path, s.user, sealed.value(), s.sms};
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE Zugang SET ServerWWW = ?, Server = ?, Pfad = ?, Benutzer = ?, "
-                             "PWServer = ?, SMSNummer = ? WHERE rowid = (SELECT MIN(rowid) FROM Zugang)"));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return sqlFailure(q);
-    if (q.numRowsAffected() > 0)
-        return Status::success();
-    q.prepare(QStringLiteral("INSERT INTO Zugang (ServerWWW, Server, Pfad, Benutzer, PWServer, SMSNummer) "
-                             "VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return q.exec() ? Status::success() : sqlFailure(q);
+    Status st = sql::writeFirstRecord(db, QStringLiteral("Zugang"),
+                                      {QStringLiteral("ServerWWW"), QStringLiteral("Server"), QStringLiteral("Pfad"),
+                                       QStringLiteral("Benutzer"), QStringLiteral("PWServer"),
+                                       QStringLiteral("SMSNummer")},
+                                      values);
+    if (!st && !st.isFatal())
+        return Status::failure(QStringLiteral("Die Server-Einstellungen (Tabelle Zugang) können nicht "
+                                              "gespeichert werden: ")
+                               + st.error());
+    return st;
 }
 
 Status writeServerTxt(const QString &programFolder, const QString &address)

@@ -1,5 +1,7 @@
 #include "core/SharedTable.h"
 
+#include "core/Sql.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -9,6 +11,8 @@ namespace {
 
 Status dbFailure(const QSqlQuery &q)
 {
+    if (sql::classify(q.lastError()) != sql::Trouble::Other)
+        return sql::failure(q);
     return Status::failure(QStringLiteral("Fehler beim Zugriff auf die Datenbank:\n%1").arg(q.lastError().text()));
 }
 
@@ -45,15 +49,9 @@ Status SharedQuery::exec(const QString &sql, const QVariantList &values)
 
 // ---- SharedTable ----
 
-SharedTable::SharedTable(QString connection) : m_connection(std::move(connection)) {}
+SharedTable::SharedTable(QString connection) : m_model(std::make_unique<TableModel>(std::move(connection))) {}
 
-QSqlDatabase SharedTable::db() const { return openConnection(m_connection); }
-
-QString SharedTable::quoted(const QString &identifier)
-{
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\""))
-        + QLatin1Char('"');
-}
+SharedTable::~SharedTable() = default;
 
 void SharedTable::setFilter(const QString &condition, const QVariantList &values)
 {
@@ -61,116 +59,19 @@ void SharedTable::setFilter(const QString &condition, const QVariantList &values
     m_filterValues = values;
 }
 
-int SharedTable::column(const QString &name) const
-{
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QString SharedTable::fromClause(const QString &condition) const
-{
-    QStringList conditions;
-    if (m_filtered && !m_filter.trimmed().isEmpty())
-        conditions << QLatin1Char('(') + m_filter + QLatin1Char(')');
-    if (!condition.isEmpty())
-        conditions << condition;
-    QString s = QStringLiteral("FROM ") + quoted(m_table);
-    if (!conditions.isEmpty())
-        s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return s;
-}
-
-QVariantList SharedTable::filterValues() const
-{
-    return m_filtered && !m_filter.trimmed().isEmpty() ? m_filterValues : QVariantList();
-}
-
-QString SharedTable::orderClause() const
-{
-    QStringList keys;
-    for (const QString &c : m_indexColumns)
-        keys << quoted(c) + QStringLiteral(" COLLATE GERMAN");
-    keys << QStringLiteral("rowid");
-    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-}
-
 Status SharedTable::open()
 {
     close();
-    QSqlDatabase database = db();
-    if (!database.isOpen())
-        return notOpen();
-
-    // Names come from the table's own description, so no text of a caller enters SQL unchecked.
-    QSqlQuery q(database);
-    if (Status s = run(q, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {m_table}); !s)
+    m_model->setTable(m_table, m_index);
+    if (m_filtered)
+        m_model->setFilter(m_filter, m_filterValues);
+    else
+        m_model->setFilter(QString());
+    if (Status s = m_model->select(); !s)
         return s;
-    QStringList columns;
-    while (q.next())
-        columns << q.value(0).toString();
-    if (columns.isEmpty())
-        return Status::failure(QStringLiteral("Die Tabelle \"%1\" gibt es nicht.").arg(m_table));
-
-    QStringList indexColumns;
-    if (!m_index.isEmpty()) {
-        if (Status s = run(q, QStringLiteral("SELECT name FROM pragma_index_list(?)"), {m_table}); !s)
-            return s;
-        // Index names are global in SQLite: a name that several tables use is
-        // stored as name + "_" + table ("IdxNameVorname_Adressen").
-        const QString qualified = m_index + QLatin1Char('_') + m_table;
-        QString found;
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            if (name.compare(m_index, Qt::CaseInsensitive) == 0
-                || (found.isEmpty() && name.compare(qualified, Qt::CaseInsensitive) == 0))
-                found = name;
-        }
-        if (found.isEmpty())
-            return Status::failure(QStringLiteral("Den Index \"%1\" gibt es in der Tabelle \"%2\" nicht.")
-                                       .arg(m_index, m_table));
-        if (Status s = run(q, QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {found}); !s)
-            return s;
-        while (q.next())
-            if (!q.value(0).isNull()) // expression parts of an index have no name
-                indexColumns << q.value(0).toString();
-    }
-    m_columns = columns;
-    m_indexColumns = indexColumns;
-    if (Status s = load(-1); !s) {
-        m_columns.clear();
-        m_indexColumns.clear();
-        return s;
-    }
     m_open = true;
     m_pos = 0;
     m_atBof = true;
-    return Status::success();
-}
-
-Status SharedTable::load(qint64 keepRowid)
-{
-    QStringList cols;
-    for (const QString &c : m_columns)
-        cols << quoted(c);
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QLatin1Char(' ')
-        + fromClause() + orderClause();
-    if (Status s = run(q, sql, filterValues()); !s)
-        return s;
-    m_rowids.clear();
-    m_rows.clear();
-    while (q.next()) {
-        m_rowids << q.value(0).toLongLong();
-        QVector<QVariant> row(m_columns.size());
-        for (int i = 0; i < m_columns.size(); ++i)
-            row[i] = q.value(i + 1);
-        m_rows << row;
-    }
-    const int kept = keepRowid >= 0 ? int(m_rowids.indexOf(keepRowid)) : -1;
-    m_pos = kept >= 0 ? kept : qMin(m_pos, int(m_rows.size()));
     return Status::success();
 }
 
@@ -180,10 +81,7 @@ void SharedTable::close()
         post(); // best effort, as a dataset posts pending edits when it is closed
     m_open = false;
     m_state = State::Browse;
-    m_rowids.clear();
-    m_rows.clear();
-    m_columns.clear();
-    m_indexColumns.clear();
+    m_model->clear();
     m_pos = 0;
     m_atBof = true;
 }
@@ -192,7 +90,12 @@ Status SharedTable::refresh()
 {
     if (!m_open)
         return open();
-    return load(eof() ? -1 : m_rowids[m_pos]);
+    const qint64 keep = eof() ? -1 : m_model->rowId(m_pos);
+    if (Status s = m_model->select(); !s)
+        return s;
+    const int kept = keep >= 0 ? m_model->rowOf(keep) : -1;
+    m_pos = kept >= 0 ? kept : qMin(m_pos, recordCount());
+    return Status::success();
 }
 
 bool SharedTable::leaveRecord() { return m_state == State::Browse || post().ok(); }
@@ -210,8 +113,8 @@ bool SharedTable::last()
 {
     if (!leaveRecord())
         return false;
-    m_pos = qMax(0, int(m_rows.size()) - 1);
-    m_atBof = m_rows.isEmpty();
+    m_pos = qMax(0, recordCount() - 1);
+    m_atBof = recordCount() == 0;
     return !eof();
 }
 
@@ -219,7 +122,7 @@ bool SharedTable::next()
 {
     if (!leaveRecord())
         return false;
-    if (m_pos < m_rows.size())
+    if (m_pos < recordCount())
         ++m_pos;
     m_atBof = false;
     return !eof();
@@ -240,26 +143,28 @@ bool SharedTable::prior()
 
 QVariant SharedTable::field(const QString &name) const
 {
-    const int c = column(name);
+    const int c = m_model->fieldIndex(name);
     if (c < 0)
         return {};
     if (m_state != State::Browse)
         return m_buffer[c];
-    return eof() ? QVariant() : m_rows[m_pos][c];
+    return eof() ? QVariant() : m_model->value(m_pos, c);
 }
 
 bool SharedTable::setField(const QString &name, const QVariant &value)
 {
-    const int c = column(name);
+    const int c = m_model->fieldIndex(name);
     if (!m_open || c < 0)
         return false;
     if (m_state == State::Browse) {
         if (eof())
             return false;
         m_state = State::Edit;
-        m_editRowid = m_rowids[m_pos];
-        m_buffer = m_rows[m_pos];
-        m_changed = QVector<bool>(m_columns.size(), false);
+        m_editRowid = m_model->rowId(m_pos);
+        m_buffer.resize(fieldNames().size());
+        for (int i = 0; i < m_buffer.size(); ++i)
+            m_buffer[i] = m_model->value(m_pos, i);
+        m_changed = QVector<bool>(fieldNames().size(), false);
     }
     m_buffer[c] = value;
     m_changed[c] = true;
@@ -271,8 +176,8 @@ bool SharedTable::append()
     if (!m_open || !leaveRecord())
         return false;
     m_state = State::Insert;
-    m_buffer = QVector<QVariant>(m_columns.size());
-    m_changed = QVector<bool>(m_columns.size(), false);
+    m_buffer = QVector<QVariant>(fieldNames().size());
+    m_changed = QVector<bool>(fieldNames().size(), false);
     return true;
 }
 
@@ -287,38 +192,37 @@ Status SharedTable::post()
 {
     if (m_state == State::Browse)
         return Status::success();
-    QStringList names;
-    QVariantList values;
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_changed[i]) {
-            names << quoted(m_columns[i]);
-            values << m_buffer[i];
-        }
-    QSqlQuery q(db());
-    qint64 rowid = -1;
     if (m_state == State::Insert) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoted(m_table);
-        if (names.isEmpty())
-            sql += QStringLiteral(" DEFAULT VALUES");
-        else
-            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                + QLatin1Char(')');
-        if (Status s = run(q, sql, values); !s)
+        QStringList names;
+        QVariantList values;
+        for (int i = 0; i < m_changed.size(); ++i)
+            if (m_changed[i]) {
+                names << fieldNames()[i];
+                values << m_buffer[i];
+            }
+        auto row = m_model->insertRecord(names, values);
+        if (!row)
+            return row.status();
+        cancel();
+        m_pos = row.value() >= 0 ? row.value() : qMin(m_pos, recordCount());
+        return Status::success();
+    }
+    // The edited record, even when a refresh moved the position; gone means nothing to store.
+    const int row = m_model->rowOf(m_editRowid);
+    if (row >= 0) {
+        for (int i = 0; i < m_changed.size(); ++i)
+            if (m_changed[i])
+                m_model->setData(m_model->index(row, i), m_buffer[i]);
+        if (Status s = m_model->postRow(row); !s) {
+            m_model->revertRow(row);
             return s;
-        rowid = q.lastInsertId().toLongLong();
-    } else {
-        rowid = m_editRowid; // the edited record, even when a refresh moved the position
-        if (!names.isEmpty()) {
-            values << rowid;
-            const QString sql = QStringLiteral("UPDATE ") + quoted(m_table) + QStringLiteral(" SET ")
-                + names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? WHERE rowid = ?");
-            if (Status s = run(q, sql, values); !s)
-                return s;
         }
     }
+    const qint64 id = m_editRowid;
     cancel();
-    return load(rowid);
+    const int now = m_model->rowOf(id);
+    m_pos = now >= 0 ? now : qMin(m_pos, recordCount());
+    return Status::success();
 }
 
 Status SharedTable::remove()
@@ -330,51 +234,28 @@ Status SharedTable::remove()
     if (!m_open || eof())
         return Status::failure(QStringLiteral("Es ist kein Datensatz ausgewählt."));
     cancel();
-    QSqlQuery q(db());
-    const QString sql = QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE rowid = ?");
-    if (Status s = run(q, sql, {m_rowids[m_pos]}); !s)
-        return s;
-    return load(-1);
+    return m_model->deleteRow(m_pos);
+}
+
+bool SharedTable::moveTo(int row)
+{
+    m_pos = row >= 0 ? row : recordCount();
+    m_atBof = false;
+    return row >= 0;
 }
 
 bool SharedTable::locateNearest(const QVariant &value)
 {
-    // An empty text is the smallest key, never NULL (which matches nothing).
-    if (value.typeId() == QMetaType::QString && value.toString().isNull())
-        return locateNearest(QVariant(QString(QLatin1String(""))));
-    const QString key = m_indexColumns.isEmpty()
-        ? QStringLiteral("rowid >= ?")
-        : quoted(m_indexColumns.first()) + QStringLiteral(" >= ? COLLATE GERMAN");
-    return locateWhere(key, value);
+    if (!m_open || !leaveRecord())
+        return false;
+    return moveTo(m_model->nearestRow(value));
 }
 
 bool SharedTable::locate(const QString &fieldName, const QVariant &value)
 {
-    const int c = column(fieldName);
-    return c >= 0 && locateWhere(quoted(m_columns[c]) + QStringLiteral(" = ?"), value);
-}
-
-bool SharedTable::locateWhere(const QString &condition, const QVariant &value)
-{
     if (!m_open || !leaveRecord())
         return false;
-    QVariantList values = filterValues();
-    values << value;
-    QSqlQuery q(db());
-    if (!run(q, QStringLiteral("SELECT rowid ") + fromClause(condition) + orderClause() + QStringLiteral(" LIMIT 1"),
-             values)
-        || !q.next()) {
-        m_pos = m_rows.size();
-        return false;
-    }
-    const qint64 rowid = q.value(0).toLongLong();
-    if (!m_rowids.contains(rowid) && !load(-1))
-        return false;
-    m_pos = int(m_rowids.indexOf(rowid));
-    if (m_pos < 0)
-        m_pos = m_rows.size();
-    m_atBof = false;
-    return !eof();
+    return moveTo(m_model->findRow(fieldName, value));
 }
 
 Status OpenTable(const QString &tableName, const QString &indexName, bool doNotOpen)

@@ -1,11 +1,13 @@
 #pragma once
 // A small data-access layer on the main database: SharedQuery runs one
-// statement with bound values; SharedTable is a cursor over one table in the
-// order of one of its indexes, with a filter, editing and a nearest-match search.
-// SQL text holds only names checked against the table and constants the
-// program wrote; every value reaches SQL as a bound parameter.
+// statement with bound values; SharedTable is a cursor over a TableModel: one
+// table in the order of one of its indexes, with a filter, editing and a
+// nearest-match search. Grids bind to the TableModel itself.
 #include "core/TDM.h"
+#include "core/TableModel.h"
 #include "platform/Result.h"
+
+#include <memory>
 
 #include <QSqlQuery>
 #include <QString>
@@ -36,6 +38,7 @@ private:
 class SharedTable {
 public:
     explicit SharedTable(QString connection = QString::fromLatin1(TDM::kMainConnection));
+    ~SharedTable();
 
     void setTableName(const QString &table) { close(); m_table = table; }
     const QString &tableName() const { return m_table; }
@@ -56,9 +59,9 @@ public:
     // Reads the rows again and stays on the current record when it is still there.
     Status refresh();
 
-    int recordCount() const { return m_rows.size(); }
+    int recordCount() const { return m_model->rowCount(); }
     int position() const { return m_pos; }
-    bool eof() const { return m_pos >= m_rows.size(); }
+    bool eof() const { return m_pos >= recordCount(); }
     bool bof() const { return m_atBof; }
     // Moving away from an edited record stores it first; false when that fails.
     bool first();
@@ -66,8 +69,8 @@ public:
     bool next();
     bool prior();
 
-    const QStringList &fieldNames() const { return m_columns; }
-    const QStringList &indexFields() const { return m_indexColumns; }
+    const QStringList &fieldNames() const { return m_model->fieldNames(); }
+    const QStringList &indexFields() const { return m_model->indexFields(); }
     QVariant field(const QString &name) const;
     // Starts editing the current record (or the appended one); false for an unknown field.
     bool setField(const QString &name, const QVariant &value);
@@ -86,20 +89,15 @@ public:
     // Moves to the first record whose field equals the value.
     bool locate(const QString &fieldName, const QVariant &value);
 
+    // The rows as a model (the same rows the cursor walks).
+    TableModel &model() { return *m_model; }
+
 private:
     enum class State { Browse, Edit, Insert };
-    QSqlDatabase db() const;
-    // "FROM t [WHERE (filter) [AND condition]]"
-    QString fromClause(const QString &condition = QString()) const;
-    QString orderClause() const;
-    QVariantList filterValues() const;
-    Status load(qint64 keepRowid);
     bool leaveRecord();
-    bool locateWhere(const QString &condition, const QVariant &value);
-    int column(const QString &name) const;
-    static QString quoted(const QString &identifier);
+    bool moveTo(int row);
 
-    QString m_connection;
+    std::unique_ptr<TableModel> m_model;
     QString m_table;
     QString m_index;
     QString m_filter;
@@ -107,10 +105,6 @@ private:
     bool m_filtered = false;
     bool m_open = false;
 
-    QStringList m_columns;        // of the table, without rowid
-    QStringList m_indexColumns;
-    QVector<qint64> m_rowids;
-    QVector<QVector<QVariant>> m_rows;
     int m_pos = 0;
     bool m_atBof = true;
 

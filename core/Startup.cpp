@@ -2,6 +2,7 @@
 
 #include "core/DbSafety.h"
 #include "core/Global.h"
+#include "core/Sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ Result<QStringList> readAgeClassNames(QSqlDatabase db)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT AKBezeichnung FROM Altersklassen ORDER BY LfdNr")))
-        return Result<QStringList>::failure(q.lastError().text());
+        return Result<QStringList>::failure(sql::failure(q));
     QStringList names;
     while (q.next())
         names << q.value(0).toString();

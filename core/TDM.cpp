@@ -1,5 +1,7 @@
 #include "core/TDM.h"
 
+#include "core/Sql.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDriver>
@@ -15,16 +17,108 @@ namespace {
 
 TDM *g_instance = nullptr;
 
-int germanCompare(void *, int len1, const void *s1, int len2, const void *s2)
+// The collation runs for every comparison of a sort: it walks both texts as
+// UTF-16 units, folding on the way, without building strings.
+struct Utf16Units {
+    const QChar *p, *end;
+    bool next(char16_t &u)
+    {
+        if (p == end)
+            return false;
+        u = (p++)->unicode();
+        return true;
+    }
+};
+
+struct Utf8Units {
+    const unsigned char *p, *end;
+    char16_t low = 0; // second half of a surrogate pair
+    bool next(char16_t &u)
+    {
+        if (low) {
+            u = low;
+            low = 0;
+            return true;
+        }
+        if (p == end)
+            return false;
+        const unsigned char c = *p++;
+        if (c < 0x80) {
+            u = c;
+            return true;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : (c & 0x1F);
+        if (extra < 0 || end - p < extra) {
+            p = extra < 0 ? p : end;
+            u = 0xFFFD;
+            return true;
+        }
+        for (int i = 0; i < extra; ++i)
+            cp = (cp << 6) | (*p++ & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            u = char16_t(0xD800 + (cp >> 10));
+            low = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            u = char16_t(cp);
+        }
+        return true;
+    }
+};
+
+template <class Units>
+struct Folded {
+    Units units;
+    char16_t pending = 0;
+    bool next(char16_t &u)
+    {
+        if (pending) {
+            u = pending;
+            pending = 0;
+            return true;
+        }
+        char16_t c;
+        if (!units.next(c))
+            return false;
+        switch (c) {
+        case 0x00E4: case 0x00C4: u = u'a'; break;
+        case 0x00F6: case 0x00D6: u = u'o'; break;
+        case 0x00FC: case 0x00DC: u = u'u'; break;
+        case 0x00DF: u = u's'; pending = u's'; break;
+        default: u = c < 0x80 ? char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar(c).toLower().unicode();
+        }
+        return true;
+    }
+};
+
+template <class A, class B>
+int compareUnits(A a, B b)
 {
-    const QString a = QString::fromUtf8(static_cast<const char *>(s1), len1);
-    const QString b = QString::fromUtf8(static_cast<const char *>(s2), len2);
-    const int c = germanFold(a).compare(germanFold(b));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
+    for (;;) {
+        char16_t x = 0, y = 0;
+        const bool hasA = a.next(x), hasB = b.next(y);
+        if (!hasA || !hasB)
+            return hasA == hasB ? 0 : (hasA ? 1 : -1);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
+template <class A, class B>
+int compareGerman(A a, B b)
+{
+    if (const int c = compareUnits(Folded<A>{a}, Folded<B>{b}))
+        return c;
     // Equal when folded: keep a stable, total order ("Mueller" vs "Müller").
-    const int d = a.compare(b);
-    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+    return compareUnits(a, b);
+}
+
+int germanCollation(void *, int len1, const void *s1, int len2, const void *s2)
+{
+    const auto *a = static_cast<const unsigned char *>(s1);
+    const auto *b = static_cast<const unsigned char *>(s2);
+    return compareGerman(Utf8Units{a, a + len1}, Utf8Units{b, b + len2});
 }
 
 void gfoldFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -56,15 +150,18 @@ QString germanFold(const QString &text)
     return out;
 }
 
+int germanCompare(const QString &a, const QString &b)
+{
+    return compareGerman(Utf16Units{a.constData(), a.constData() + a.size()},
+                         Utf16Units{b.constData(), b.constData() + b.size()});
+}
+
 bool registerGermanCollation(QSqlDatabase &db)
 {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *handle = *static_cast<sqlite3 *const *>(v.data());
+    sqlite3 *handle = sql::handle(db);
     if (!handle)
         return false;
-    bool ok = sqlite3_create_collation(handle, "GERMAN", SQLITE_UTF8, nullptr, germanCompare) == SQLITE_OK;
+    bool ok = sqlite3_create_collation(handle, "GERMAN", SQLITE_UTF8, nullptr, germanCollation) == SQLITE_OK;
     ok = ok && sqlite3_create_function(handle, "GFOLD", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                        gfoldFunction, nullptr, nullptr) == SQLITE_OK;
     return ok;
@@ -72,28 +169,7 @@ bool registerGermanCollation(QSqlDatabase &db)
 
 Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file)
 {
-    if (QSqlDatabase::contains(connectionName))
-        db = QSqlDatabase::database(connectionName, false);
-    else
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    if (db.isOpen())
-        db.close();
-    db.setDatabaseName(file);
-    if (!db.open())
-        return Status::failure(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
-                                   .arg(file, db.lastError().text()));
-    // Indexes use the German collation: register it before anything reads them.
-    registerGermanCollation(db);
-    // Opening a file that is not a database succeeds; the first read tells.
-    QSqlQuery check(db);
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()
-        || check.value(0).toString() != QLatin1String("ok")) {
-        const QString why = check.lastError().isValid() ? check.lastError().text() : check.value(0).toString();
-        db.close();
-        return Status::failure(QStringLiteral("Die Datei \"%1\" ist keine gültige Datenbank: %2").arg(file, why));
-    }
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    return Status::success();
+    return sql::open(db, connectionName, file);
 }
 
 TDM::TDM(const Folders &folders) : m_folders(folders) {}
@@ -125,10 +201,10 @@ Status TDM::create()
     if (Status s = openSqlite(temp, QLatin1String(kTempConnection), tempFile()); !s)
         return s;
     for (const char *t : {"Temp", "Temp1", "Temp2"}) {
-        QSqlQuery q(temp);
-        if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT)")
-                        .arg(QLatin1String(t))))
-            return Status::failure(q.lastError().text());
+        if (Status s = sql::exec(temp, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT)")
+                                           .arg(QLatin1String(t)));
+            !s)
+            return s;
     }
     return Status::success();
 }

@@ -44,13 +44,14 @@ private:
 };
 
 // Opens an SQLite connection on a file with the program's settings
-// (German collation "GERMAN", foreign functions). Used for both databases and
-// by tools that open a database file of their own.
+// (German collation "GERMAN", foreign functions); same as sql::open.
 Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file);
 
 // Registers collation "GERMAN" and the function GFOLD(text) on an open connection:
 // umlauts sort with their base letters (DIN 5007-1), case is ignored.
 bool registerGermanCollation(QSqlDatabase &db);
+// The order of GERMAN: folded texts first, the exact text breaks ties.
+int germanCompare(const QString &a, const QString &b);
 // The folded form used by GERMAN: lower case, ä->a, ö->o, ü->u, ß->ss.
 QString germanFold(const QString &text);
 

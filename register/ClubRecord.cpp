@@ -1,5 +1,7 @@
 #include "register/ClubRecord.h"
 
+#include "core/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,43 +11,16 @@ namespace vm::club {
 
 namespace {
 
-QString firstRowCondition(const QString &table)
-{
-    return QStringLiteral("rowid = (SELECT MIN(rowid) FROM %1)").arg(table);
-}
-
-// Updates the first record of a table with the given fields, appending it when the table is empty.
 Status upsertFirst(QSqlDatabase db, const QString &table, const QStringList &fields, const QVariantList &values)
 {
-    QSqlQuery count(db);
-    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)) || !count.next())
-        return Status::failure(count.lastError().text());
-    QSqlQuery q(db);
-    if (count.value(0).toLongLong() == 0) {
-        QStringList marks;
-        for (int i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, fields.join(QLatin1Char(',')),
-                                                                        marks.join(QLatin1Char(','))));
-    } else {
-        QStringList sets;
-        for (const QString &f : fields)
-            sets << f + QStringLiteral(" = ?");
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(table, sets.join(QLatin1Char(',')), firstRowCondition(table)));
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    return Status::success();
+    return sql::writeFirstRecord(db, table, fields, values);
 }
 
 Result<QSqlRecord> readFirst(QSqlDatabase db, const QString &table)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, firstRowCondition(table))))
-        return Result<QSqlRecord>::failure(q.lastError().text());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(sql::quoteIdentifier(table), sql::firstRecordCondition(table))))
+        return Result<QSqlRecord>::failure(sql::failure(q));
     if (!q.next())
         return QSqlRecord();
     return q.record();
@@ -178,12 +153,7 @@ Status storePitchHall(QSqlDatabase db, const PitchHall &p, const QString &clubNu
 
 Status stampPlayers(QSqlDatabase db, const QString &clubNumber)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("UPDATE Spieler SET Verein = ?"));
-    q.addBindValue(clubNumber);
-    if (!q.exec())
-        return Status::failure(q.lastError().text());
-    return Status::success();
+    return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = ?"), {clubNumber});
 }
 
 Status storeSport(QSqlDatabase db, int number, const QString &name)
@@ -197,7 +167,7 @@ Result<QVector<ClubListEntry>> clubList(QSqlDatabase db)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT VNr, VName, VVerband, VBezirk, VKreis FROM RUVEL_Vereine "
                                "ORDER BY VName COLLATE GERMAN")))
-        return Result<QVector<ClubListEntry>>::failure(q.lastError().text());
+        return Result<QVector<ClubListEntry>>::failure(sql::failure(q));
     QVector<ClubListEntry> out;
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

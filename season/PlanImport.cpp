@@ -1,5 +1,6 @@
 #include "season/PlanImport.h"
 
+#include "core/Sql.h"
 #include "season/PlanTables.h"
 
 #include <QDir>
@@ -14,10 +15,7 @@ namespace vm::season {
 
 namespace {
 
-Status dbFailure(const QSqlQuery &q)
-{
-    return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-}
+Status dbFailure(const QSqlQuery &q) { return sql::failure(q); }
 
 // Column names come from the reader's own tables, never from the file.
 Status insertRows(QSqlDatabase db, const QString &table, const PlanRecords &records, const QVariant &planId)
@@ -237,16 +235,15 @@ QList<int> storedPlanIds(QSqlDatabase db, const QString &season, const QString &
 
 Result<int> storePlan(QSqlDatabase db, const PlanFileData &data, const QList<int> &replace)
 {
-    if (!db.transaction())
-        return Result<int>::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
+    sql::Transaction tx(db);
+    if (!tx)
+        return Result<int>::failure(tx.status());
     int newId = 0;
     Status s = storeInTransaction(db, data, replace, &newId);
-    if (s && !db.commit())
-        s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-    if (!s) {
-        db.rollback();
-        return Result<int>::failure(s.error());
-    }
+    if (s)
+        s = tx.commit();
+    if (!s)
+        return Result<int>::failure(s);
     return newId;
 }
 

@@ -1,21 +1,17 @@
 #include "season/PlanTables.h"
 
+#include "core/Sql.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace vm::season {
 
-Status execBound(QSqlDatabase db, const QString &sql, const QVariantList &values)
+Status execBound(QSqlDatabase db, const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql))
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-    return Status::success();
+    return sql::exec(q, statement, values);
 }
 
 Status deletePlanRows(QSqlDatabase db, int idNr)
@@ -30,14 +26,12 @@ Status deletePlanRows(QSqlDatabase db, int idNr)
 
 Status deletePlan(QSqlDatabase db, int idNr)
 {
-    if (!db.transaction())
-        return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-    Status s = deletePlanRows(db, idNr);
-    if (s && !db.commit())
-        s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-    if (!s)
-        db.rollback();
-    return s;
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
+    if (Status s = deletePlanRows(db, idNr); !s)
+        return s;
+    return tx.commit();
 }
 
 Question deletePlanQuestion(const QString &bezeichnung, const QString &season)

@@ -1,5 +1,6 @@
 #include "season/Standings.h"
 
+#include "core/Sql.h"
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
 
@@ -319,10 +320,7 @@ StandingsRow readRow(const QSqlQuery &q)
     return r;
 }
 
-Status fail(const QSqlQuery &q)
-{
-    return Status::failure(QStringLiteral("Datenbankfehler: %1").arg(q.lastError().text()));
-}
+Status fail(const QSqlQuery &q) { return sql::failure(q); }
 
 int intOr(const QVariant &v, int fallback) { return v.isNull() ? fallback : v.toInt(); }
 
@@ -487,16 +485,13 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
 Status ComputeStandings(QSqlDatabase db, int planId, int firstMatchday, int lastMatchday,
                         const std::function<void(int)> &afterMatchday)
 {
-    // Callers that hold a transaction of their own keep it.
-    const bool own = db.transaction();
-    Status s = computeInTransaction(db, planId, firstMatchday, lastMatchday, afterMatchday);
-    if (own) {
-        if (s && !db.commit())
-            s = Status::failure(QStringLiteral("Datenbankfehler: %1").arg(db.lastError().text()));
-        if (!s)
-            db.rollback();
-    }
-    return s;
+    // Inside a caller's transaction the guard takes a savepoint and the caller decides.
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
+    if (Status s = computeInTransaction(db, planId, firstMatchday, lastMatchday, afterMatchday); !s)
+        return s;
+    return tx.commit();
 }
 
 } // namespace vm::season

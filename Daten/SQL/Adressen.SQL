@@ -15,4 +15,4 @@ CREATE TABLE Adressen (
   AdrEMail VARCHAR(40),
   AdrBemerk VARCHAR(255)
 );
-CREATE INDEX IdxNameVorname_Adressen ON Adressen (AdrName COLLATE GERMAN, AdrVorname COLLATE GERMAN);
+CREATE INDEX IdxNameVorname_Adressen ON Adressen (AdrName COLLATE NOCASE, AdrVorname COLLATE NOCASE);

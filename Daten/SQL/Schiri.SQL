@@ -17,5 +17,5 @@ CREATE TABLE Schiri (
   SRGebDat DATE,
   Lizenz VARCHAR(1)
 );
-CREATE INDEX IdxNameVorname_Schiri ON Schiri (SRName COLLATE GERMAN, SRVorname COLLATE GERMAN);
+CREATE INDEX IdxNameVorname_Schiri ON Schiri (SRName COLLATE NOCASE, SRVorname COLLATE NOCASE);
 CREATE INDEX IdxSRNummer ON Schiri (SRNummer COLLATE NOCASE);

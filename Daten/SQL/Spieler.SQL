@@ -28,6 +28,6 @@ CREATE TABLE Spieler (
   AnzSpiele INTEGER DEFAULT 0,
   Verein VARCHAR(10)
 );
-CREATE INDEX IdxNameVorname ON Spieler (Name COLLATE GERMAN, Vorname COLLATE GERMAN);
+CREATE INDEX IdxNameVorname ON Spieler (Name COLLATE NOCASE, Vorname COLLATE NOCASE);
 CREATE INDEX IdxGebDat ON Spieler (GebDat);
 CREATE INDEX IdxPassnummer ON Spieler (Passnummer COLLATE NOCASE);
