@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -113,6 +114,9 @@ CheckResult Updater::check(const ReceivedFn &progress)
     m_rows = parseList(bytes);
     examine(m_rows, m_folders);
     m_total = markedBytes(m_rows);
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (roleOfRow(i) == Role::Program && m_rows[i].mark && m_rows[i].refused.isEmpty())
+            m_programOffered = m_rows[i].version;
     return {};
 }
 
@@ -130,6 +134,8 @@ InstallResult Updater::install(InstallListener &listener)
             return {false, failure};
         }
         completed += row.size;
+        if (roleOfRow(i) == Role::Program)
+            m_programInstalled = true;
         row.mark = false;
         listener.fileInstalled(i, row);
     }
@@ -179,6 +185,16 @@ QString Updater::installRow(int index, InstallListener &listener, qint64 complet
         return QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(target);
     }
     return {};
+}
+
+bool Updater::writeResultNote() const
+{
+    QSaveFile f(m_folders.program + QString::fromLatin1(kResultNote));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("Version=" + m_programOffered.toLatin1() + "\r\nInstalliert=" + (m_programInstalled ? "1" : "0")
+            + "\r\n");
+    return f.commit();
 }
 
 void Updater::restoreMainProgram() const
