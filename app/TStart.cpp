@@ -73,6 +73,22 @@ QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
     return btn;
 }
 
+// Pages are laid out for a window of about 1,240 pixels; wider, the stack
+// stays at that width (centred by its layout), narrower it shrinks to the
+// pages' own minimum.
+constexpr int kPageWidth = 1228;
+
+class PageStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override
+    {
+        QSize s = QStackedWidget::sizeHint();
+        s.setWidth(std::max(s.width(), kPageWidth));
+        return s;
+    }
+};
+
 // The register pages still to come: a heading on an empty page.
 FramePage *placeholderPage(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -170,11 +186,16 @@ void TStart::buildUi()
     connect(bar, &QScrollBar::rangeChanged, this, &TStart::updateBandArrows);
     connect(bar, &QScrollBar::valueChanged, this, &TStart::updateBandArrows);
 
-    m_pages = new QStackedWidget(central);
+    m_pages = new PageStack(central);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     // Only the start page is built now; the others on first use.
     page(PageVerein);
-    v->addWidget(m_pages, 1);
+    // A wide window keeps the page at a readable width, centred, instead of
+    // stretching short fields across the screen.
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(6, 4, 6, 4);
+    pageRow->addWidget(m_pages, 1, Qt::AlignHCenter);
+    v->addLayout(pageRow, 1);
     setCentralWidget(central);
 
     if (const QScreen *s = QApplication::primaryScreen()) {

@@ -384,3 +384,30 @@ TEST(TStart, ToolbarKeepsEveryButtonWholeAndReachableAtEveryWidth)
         EXPECT_TRUE(wholeInView(c)) << c->objectName().toStdString();
     w.close();
 }
+
+// A wide window keeps the page at its readable width, centred; a narrow one
+// gives the page all the room there is.
+TEST(TStart, PageKeepsAReadableWidthCentredInAWideWindow)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    auto *stack = w.findChild<QStackedWidget *>("PageControl");
+    auto *area = w.centralWidget();
+    ASSERT_TRUE(stack && area);
+    for (const QSize size : {QSize(800, 579), QSize(1240, 760), QSize(1600, 1000), QSize(2400, 1000)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        const QRect r = stack->geometry();
+        EXPECT_LE(r.width(), 1240);
+        EXPECT_GE(r.width(), std::min(area->width() - 24, 1200));
+        EXPECT_LE(std::abs(r.left() - (area->width() - r.right() - 1)), 2) << "centred";
+        auto *name = w.findChild<QLineEdit *>("edVName");
+        EXPECT_LE(name->width(), 700);
+    }
+    w.close();
+}
