@@ -3,13 +3,17 @@
 #include "core/AppState.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vm {
@@ -75,9 +79,39 @@ THelp::THelp(QWidget *parent) : QDialog(parent)
     m_browser = new HelpBrowser(m_engine, this);
     m_browser->setObjectName(QStringLiteral("Browser"));
     m_browser->setOpenLinks(true);
+    // Text that does not touch the frame.
+    m_browser->document()->setDocumentMargin(12);
+
+    const auto button = [this](const char *name, const QString &text, QStyle::StandardPixmap icon) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return b;
+    };
+    m_back = button("btnZurueck", QStringLiteral("Zurück"), QStyle::SP_ArrowBack);
+    m_forward = button("btnVor", QStringLiteral("Vor"), QStyle::SP_ArrowForward);
+    QToolButton *start = button("btnStartseite", QStringLiteral("Startseite"), QStyle::SP_DirHomeIcon);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
+    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(start, &QToolButton::clicked, this, [this] { m_browser->setSource(helpTopicUrl(0)); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
+
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    bar->addWidget(m_back);
+    bar->addWidget(m_forward);
+    bar->addWidget(start);
+    bar->addStretch(1);
     auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_browser);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(8);
+    v->addLayout(bar);
+    v->addWidget(m_browser, 1);
 }
 
 THelp::~THelp() = default;
@@ -94,10 +128,26 @@ bool THelp::showTopic(int topic)
     if (!found)
         url = helpTopicUrl(0);
     m_browser->setSource(url);
+    present();
+    return found;
+}
+
+void THelp::present()
+{
+    // A window opened from a modal one is blocked by it unless it belongs to
+    // it: the help then hangs below the modal window, else it stands alone.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    if (parentWidget() != modal) {
+        const Qt::WindowFlags flags = windowFlags();
+        const QSize keep = size();
+        setParent(modal, flags);
+        resize(keep);
+    }
     show();
     raise();
     activateWindow();
-    return found;
 }
 
 QString THelp::currentTitle() const { return m_browser->documentTitle(); }

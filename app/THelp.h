@@ -7,6 +7,7 @@
 
 class QHelpEngineCore;
 class QTextBrowser;
+class QToolButton;
 
 namespace vm {
 
@@ -25,6 +26,8 @@ public:
     // False when the help file is missing or lacks the topic (the overview is shown then).
     bool showTopic(int topic);
     QString currentTitle() const;
+    // Opens the window in front of whatever is shown, a modal window included.
+    void present();
 
     // The one help window of the program, created on first use.
     static THelp *instance();
@@ -32,6 +35,8 @@ public:
 private:
     QHelpEngineCore *m_engine = nullptr;
     QTextBrowser *m_browser = nullptr;
+    QToolButton *m_back = nullptr;
+    QToolButton *m_forward = nullptr;
     QString m_collection;
 };
 

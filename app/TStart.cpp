@@ -9,6 +9,7 @@
 #include "core/RegisterRules.h"
 #include "core/Schema.h"
 #include "core/ServerExchange.h"
+#include "core/Sql.h"
 #include "core/Startup.h"
 #include "core/widgets/FormLook.h"
 #include "core/widgets/GlobalUi.h"
@@ -72,6 +73,22 @@ QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
     return btn;
 }
 
+// Pages are laid out for a window of about 1,240 pixels; wider, the stack
+// stays at that width (centred by its layout), narrower it shrinks to the
+// pages' own minimum.
+constexpr int kPageWidth = 1228;
+
+class PageStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override
+    {
+        QSize s = QStackedWidget::sizeHint();
+        s.setWidth(std::max(s.width(), kPageWidth));
+        return s;
+    }
+};
+
 // The register pages still to come: a heading on an empty page.
 FramePage *placeholderPage(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -110,6 +127,7 @@ TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
         applyStoredSkin();
     buildUi();
     formCreate(today, created);
+    m_starting = false;
     busy.release();
     qApp->installEventFilter(this);
 }
@@ -132,22 +150,52 @@ void TStart::buildUi()
     auto *v = new QVBoxLayout(central);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    // On narrow screens the band scrolls instead of forcing the window wider than 800 pixels.
+    // On narrow screens the band scrolls instead of forcing the window wider
+    // than 800 pixels; arrows at both ends show that more lies beyond.
+    auto *bandRow = new QHBoxLayout;
+    bandRow->setContentsMargins(0, 0, 0, 0);
+    bandRow->setSpacing(0);
     auto *bandScroll = new QScrollArea(central);
     bandScroll->setObjectName(QStringLiteral("ToolbarScroll"));
     bandScroll->setFrameShape(QFrame::NoFrame);
     bandScroll->setWidgetResizable(true);
     bandScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bandScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     bandScroll->setWidget(buildToolbar());
-    bandScroll->setFixedHeight(bandScroll->widget()->sizeHint().height()
-                               + bandScroll->horizontalScrollBar()->sizeHint().height());
-    v->addWidget(bandScroll);
+    bandScroll->setFixedHeight(bandScroll->widget()->sizeHint().height());
+    const auto arrow = [&](const char *name, Qt::ArrowType type, const QString &hint) {
+        auto *b = new QToolButton(central);
+        b->setObjectName(QLatin1String(name));
+        b->setArrowType(type);
+        b->setToolTip(hint);
+        b->setAutoRepeat(true);
+        b->setFixedSize(22, bandScroll->height());
+        b->hide();
+        return b;
+    };
+    m_bandLeft = arrow("btnBandLinks", Qt::LeftArrow, QStringLiteral("Weitere Schaltflächen links"));
+    m_bandRight = arrow("btnBandRechts", Qt::RightArrow, QStringLiteral("Weitere Schaltflächen rechts"));
+    m_bandScroll = bandScroll;
+    bandRow->addWidget(m_bandLeft);
+    bandRow->addWidget(bandScroll, 1);
+    bandRow->addWidget(m_bandRight);
+    v->addLayout(bandRow);
+    QScrollBar *bar = bandScroll->horizontalScrollBar();
+    connect(m_bandLeft, &QToolButton::clicked, this, [this] { scrollBand(-1); });
+    connect(m_bandRight, &QToolButton::clicked, this, [this] { scrollBand(+1); });
+    connect(bar, &QScrollBar::rangeChanged, this, &TStart::updateBandArrows);
+    connect(bar, &QScrollBar::valueChanged, this, &TStart::updateBandArrows);
 
-    m_pages = new QStackedWidget(central);
+    m_pages = new PageStack(central);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     // Only the start page is built now; the others on first use.
     page(PageVerein);
-    v->addWidget(m_pages, 1);
+    // A wide window keeps the page at a readable width, centred, instead of
+    // stretching short fields across the screen.
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setContentsMargins(6, 4, 6, 4);
+    pageRow->addWidget(m_pages, 1, Qt::AlignHCenter);
+    v->addLayout(pageRow, 1);
     setCentralWidget(central);
 
     if (const QScreen *s = QApplication::primaryScreen()) {
@@ -262,6 +310,41 @@ QWidget *TStart::buildToolbar()
     return band;
 }
 
+void TStart::updateBandArrows()
+{
+    const QScrollBar *bar = m_bandScroll->horizontalScrollBar();
+    const bool overflow = bar->maximum() > 0;
+    m_bandLeft->setVisible(overflow);
+    m_bandRight->setVisible(overflow);
+    m_bandLeft->setEnabled(bar->value() > bar->minimum());
+    m_bandRight->setEnabled(bar->value() < bar->maximum());
+}
+
+// One step brings the next group that is cut or hidden at that end wholly
+// into view, so a caption is never left half shown.
+void TStart::scrollBand(int direction)
+{
+    QScrollBar *bar = m_bandScroll->horizontalScrollBar();
+    const int left = bar->value();
+    const int right = left + m_bandScroll->viewport()->width();
+    int target = direction > 0 ? bar->maximum() : bar->minimum();
+    const QList<QGroupBox *> groups = m_bandScroll->widget()->findChildren<QGroupBox *>(QString(), Qt::FindDirectChildrenOnly);
+    if (direction > 0) {
+        for (const QGroupBox *g : groups)
+            if (g->geometry().right() >= right) {
+                target = std::min(target, g->geometry().right() + 6 - m_bandScroll->viewport()->width());
+                break;
+            }
+    } else {
+        for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+            if ((*it)->geometry().left() < left) {
+                target = std::max(target, (*it)->geometry().left() - 6);
+                break;
+            }
+    }
+    bar->setValue(std::clamp(target, bar->minimum(), bar->maximum()));
+}
+
 FramePage *TStart::page(int id)
 {
     if (id < 0 || id >= PageCount)
@@ -301,7 +384,15 @@ bool TStart::step(const Status &status)
 {
     if (status)
         return true;
+    if (m_mustEnd)
+        return false; // told once; the start is over
     m_startupFailed = true;
+    if (m_starting && sql::startupMustEnd(status)) {
+        // Running on would let every later store "succeed" and vanish.
+        m_mustEnd = true;
+        Messages::error(QStringLiteral("Velmora"), sql::startupEndText(status));
+        return false;
+    }
     Messages::error(QStringLiteral("Fehler"), status.error());
     return false;
 }
@@ -345,7 +436,7 @@ void TStart::formCreate(const QDate &today, const Status &created)
     if (m_startupFailed)
         return;
     runServerSettingsStep();
-    if (!step(schema::runMigrations(db)))
+    if (m_mustEnd || !step(schema::runMigrations(db)))
         return;
     auto names = startup::readAgeClassNames(db);
     if (!step(names.status()))
@@ -353,9 +444,13 @@ void TStart::formCreate(const QDate &today, const Status &created)
     st.ageClassNames = names.value();
 
     Datentest();
+    if (m_mustEnd)
+        return;
     showPage(PageVerein);
     m_halle = true;
     loadClubRecord();
+    if (m_mustEnd)
+        return;
     setCaption();
     showPage(PageVerein);
     runVersionCheck();
@@ -601,7 +696,9 @@ bool TStart::eventFilter(QObject *watched, QEvent *event)
 void TStart::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
-        leaveCurrentPage();
+        // A database that could not be written at start gets nothing stored.
+        if (!m_mustEnd)
+            leaveCurrentPage();
         if (m_dm) {
             m_dm->closeMain();
             startup::cleanUpAtClose(app().folders);

@@ -14,7 +14,9 @@
 
 class QComboBox;
 class QMenu;
+class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 class QWidget;
 
 namespace vm {
@@ -36,6 +38,9 @@ public:
     bool endRequested() const { return m_endRequested; }
     // The start-up stopped at an error (shown to the user).
     bool startupFailed() const { return m_startupFailed; }
+    // The database cannot be written (locked, read-only, full): the user was
+    // told and the program must end without storing anything.
+    bool mustEnd() const { return m_mustEnd; }
 
     TDM &dataModule() { return *m_dm; }
     // The shown page (RegisterPage).
@@ -74,6 +79,8 @@ protected:
 private:
     void buildUi();
     QWidget *buildToolbar();
+    void updateBandArrows();
+    void scrollBand(int direction);
     FramePage *page(int page);
     FramePage *buildPage(int page);
     void formCreate(const QDate &today, const Status &created);
@@ -96,10 +103,15 @@ private:
     QMenu *m_pp = nullptr;
     QMenu *m_pp2 = nullptr;
     QComboBox *m_skin = nullptr;
+    QScrollArea *m_bandScroll = nullptr;
+    QToolButton *m_bandLeft = nullptr;
+    QToolButton *m_bandRight = nullptr;
     UpdatePanel *m_pop = nullptr;
 
     bool m_endRequested = false;
     bool m_startupFailed = false;
+    bool m_mustEnd = false;
+    bool m_starting = true;
     bool m_halle = true;
     bool m_closed = false;
     int m_appliedSkin = -1;

@@ -68,9 +68,19 @@ bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDa
 bool runVersionCheck(const Folders &folders, const DownloadFn &download, const QString &ownVersion,
                      const std::function<void()> &closeDatabase, const QByteArray &publicKey)
 {
+    // Read (and removed) whatever the check finds: the note counts for this start only.
+    const auto outcome = takeUpdateOutcome(folders);
     const auto published = newerPublishedVersion(download, folders, ownVersion, publicKey);
     if (!published)
         return false;
+    if (updateJustFailed(outcome, published->version)) {
+        Messages::warning(QStringLiteral("Neue Programmversion verfügbar"),
+                          QStringLiteral("Die Version %1 konnte nicht installiert werden.\n\n"
+                                         "Sie arbeiten mit der bisherigen Version weiter. Beim nächsten "
+                                         "Programmstart wird das Update wieder angeboten.")
+                              .arg(published->version));
+        return false;
+    }
     const Button b = Messages::ask(
         QStringLiteral("Neue Programmversion verfügbar"),
         QStringLiteral("Es steht eine neue Programmversion zur Installation bereit.\n\nDie Version ")

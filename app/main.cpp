@@ -25,6 +25,8 @@ int main(int argc, char **argv)
     }
 
     vm::TStart start;
+    if (start.mustEnd())
+        return 1;
     if (start.endRequested())
         return 0;
     start.show();

@@ -62,6 +62,32 @@ std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download
     return published;
 }
 
+std::optional<UpdateOutcome> takeUpdateOutcome(const Folders &folders)
+{
+    const QString path = folders.program + QString::fromLatin1(kUpdateResultNote);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const QStringList lines = win1252::splitLines(win1252::decode(readAll(path, 4096)));
+    QFile::remove(path);
+    UpdateOutcome outcome;
+    for (const QString &line : lines) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char('='), 1).trimmed();
+        if (key.compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+            outcome.version = isVersionText(value) ? value : QString();
+        else if (key.compare(QLatin1String("Installiert"), Qt::CaseInsensitive) == 0)
+            outcome.installed = value == QLatin1String("1");
+    }
+    return outcome;
+}
+
+bool updateJustFailed(const std::optional<UpdateOutcome> &outcome, const QString &offered)
+{
+    if (!outcome || outcome->installed)
+        return false;
+    return outcome->version.isEmpty() || compareVersions(outcome->version, offered) == 0;
+}
+
 bool updaterNeedsRenewal(const QString &updaterVersion)
 {
     return isVersionText(updaterVersion) && compareVersions(updaterVersion, QStringLiteral("2")) < 0;

@@ -41,6 +41,20 @@ std::optional<PublishedVersion> newerPublishedVersion(const DownloadFn &download
                                                       const QString &ownVersion,
                                                       const QByteArray &publicKey = updatePublicKey());
 
+// The updater's note about its last run, left in the program folder when its
+// window closed: the program version it was to install ("Version=", empty
+// when it never learnt one) and whether it installed it ("Installiert=1").
+inline const char kUpdateResultNote[] = "Update.Ergebnis";
+struct UpdateOutcome {
+    QString version;
+    bool installed = false;
+};
+// Reads the note and removes it, so that it counts for one start only.
+std::optional<UpdateOutcome> takeUpdateOutcome(const Folders &folders);
+// The updater just failed to install `offered` (or a version it never learnt):
+// offering it again in this start would send the user straight back to it.
+bool updateJustFailed(const std::optional<UpdateOutcome> &outcome, const QString &offered);
+
 // The installed updater needs renewal: its version is below 2 (number by
 // number). A file without a version is not renewed.
 bool updaterNeedsRenewal(const QString &updaterVersion);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and grabs its real windows offscreen into docs/screenshots/:
-# the main window at three widths and in two more skins, the backup window, the
-# help window opened from it, and the preview at "Ganze Seite".
+# the main window at three widths, scrolled at 800, maximised and in two more
+# skins, the backup window (modal), the help window opened from it, and the
+# preview at "Ganze Seite".
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."

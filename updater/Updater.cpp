@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -128,6 +129,9 @@ CheckResult Updater::check(const ReceivedFn &progress)
     m_rows = parseList(bytes);
     examine(m_rows, m_folders);
     m_total = markedBytes(m_rows);
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (roleOfRow(i) == Role::Program && m_rows[i].mark && m_rows[i].refused.isEmpty())
+            m_programOffered = m_rows[i].version;
     return {};
 }
 
@@ -145,6 +149,8 @@ InstallResult Updater::install(InstallListener &listener)
             return {false, failure};
         }
         completed += row.size;
+        if (roleOfRow(i) == Role::Program)
+            m_programInstalled = true;
         row.mark = false;
         listener.fileInstalled(i, row);
     }
@@ -200,6 +206,16 @@ QString Updater::installRow(int index, InstallListener &listener, qint64 complet
         return QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(target);
     }
     return {};
+}
+
+bool Updater::writeResultNote() const
+{
+    QSaveFile f(m_folders.program + QString::fromLatin1(kResultNote));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("Version=" + m_programOffered.toLatin1() + "\r\nInstalliert=" + (m_programInstalled ? "1" : "0")
+            + "\r\n");
+    return f.commit();
 }
 
 void Updater::restoreMainProgram() const

@@ -14,6 +14,9 @@ namespace vmx {
 inline const char kMainProgram[] = "VelmoraKB";
 inline const char kListName[] = "TEST_VMX.CSV";
 inline const char kListSigName[] = "TEST_VMX.CSV.sig";
+// Left in the program folder for the main program it starts again: which
+// program version this run was to install and whether it did.
+inline const char kResultNote[] = "Update.Ergebnis";
 
 struct CheckResult {
     enum Outcome { Checked, NoServer, DownloadFailed, ListMissing, SignatureBad };
@@ -56,6 +59,12 @@ public:
     // Removes the ".download" files an interrupted earlier installation left
     // beside the program files and templates.
     void removeLeftovers() const;
+    // Writes the result note: "Version=" the program version the list offered
+    // (empty when no check listed a newer program file), "Installiert=" 1 when
+    // this run installed the program file, else 0.
+    bool writeResultNote() const;
+    bool programInstalled() const { return m_programInstalled; }
+
     // Removes the downloaded list and its signature from the scratch folder.
     void removeScratchList() const;
     // The main program file, when it exists.
@@ -71,6 +80,8 @@ private:
     QString m_server;
     QVector<ListRow> m_rows;
     qint64 m_total = 0;
+    QString m_programOffered;
+    bool m_programInstalled = false;
 };
 
 } // namespace vmx

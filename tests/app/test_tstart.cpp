@@ -14,11 +14,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vm;
 
@@ -47,6 +49,30 @@ QVariant scalar(const QString &file, const QString &sql)
     QSqlDatabase::removeDatabase("probe");
     return v;
 }
+
+// Another program reading the file: a transaction with a read kept open.
+class ReadLock {
+public:
+    explicit ReadLock(const QString &file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m_ok = sqlite3_exec(m_db, "BEGIN; SELECT COUNT(*) FROM sqlite_master;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~ReadLock() { release(); }
+    bool ok() const { return m_ok; }
+    void release()
+    {
+        if (m_db) {
+            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_ok = false;
+};
 } // namespace
 
 TEST(TStart, ShowsToolbarAndClubPageAfterStart)
@@ -260,6 +286,128 @@ TEST(TStart, ClubPagesFitAtNormalAndMinimumSize)
                                      .arg(size.width() == 800 ? QStringLiteral("min") : QStringLiteral("normal"));
             EXPECT_TRUE(w.grab().save(file)) << file.toStdString();
         }
+    }
+    w.close();
+}
+
+// Another program holds "Velmora.mad" while the program starts: the start-up
+// says so in German, once, and the frame must end without storing anything.
+TEST(TStart, StartThatCannotWriteTheDatabaseSaysSoAndEnds)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QString file = home.file("Daten/Velmora.mad");
+    {
+        ReadLock lock(file);
+        ASSERT_TRUE(lock.ok());
+        TStart w(nullptr, QDate(2012, 3, 31));
+        EXPECT_TRUE(w.mustEnd());
+        EXPECT_TRUE(w.startupFailed());
+        ASSERT_EQ(messages.messages().size(), 1) << messages.texts().join("\n").toStdString();
+        const test::Call shown = messages.messages().first();
+        EXPECT_EQ(shown.icon, Icon::Error);
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("von einem anderen Programm benutzt"))) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("Das Programm wird jetzt beendet"))) << shown.text.toStdString();
+        // Closing in that state stores no page and asks nothing more.
+        w.close();
+        EXPECT_EQ(messages.messages().size(), 1) << messages.texts().join("\n").toStdString();
+    }
+    messages.clear();
+    TStart w(nullptr, QDate(2012, 3, 31));
+    EXPECT_FALSE(w.mustEnd());
+    EXPECT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    EXPECT_EQ(scalar(file, "SELECT COUNT(*) FROM RUVEL_Vereine").toInt(), 115);
+    w.close();
+}
+
+// At the minimum width the band is wider than the window: every button is
+// wholly in view or brought there by the arrows; wide windows need no arrows.
+TEST(TStart, ToolbarKeepsEveryButtonWholeAndReachableAtEveryWidth)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    auto *scroll = w.findChild<QScrollArea *>("ToolbarScroll");
+    auto *band = w.findChild<QWidget *>("Toolbar");
+    auto *left = w.findChild<QToolButton *>("btnBandLinks");
+    auto *right = w.findChild<QToolButton *>("btnBandRechts");
+    ASSERT_TRUE(scroll && band && left && right);
+    QList<QWidget *> controls;
+    for (QToolButton *b : band->findChildren<QToolButton *>())
+        controls << b;
+    controls << w.findChild<QComboBox *>("cmbSkin");
+    ASSERT_EQ(controls.size(), 15);
+    const auto wholeInView = [&](QWidget *c) {
+        return scroll->viewport()->rect().contains(QRect(c->mapTo(scroll->viewport(), QPoint(0, 0)), c->size()));
+    };
+
+    for (int width : {800, 1024}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 579);
+        QApplication::processEvents();
+        ASSERT_TRUE(right->isVisible());
+        ASSERT_TRUE(left->isVisible());
+        EXPECT_GT(scroll->viewport()->width(), 0);
+        QSet<QWidget *> seen;
+        for (int click = 0; click < 20; ++click) {
+            for (QWidget *c : controls)
+                if (wholeInView(c))
+                    seen << c;
+            if (!right->isEnabled())
+                break;
+            QTest::mouseClick(right, Qt::LeftButton);
+        }
+        EXPECT_FALSE(right->isEnabled());
+        EXPECT_TRUE(left->isEnabled());
+        for (QWidget *c : controls) {
+            EXPECT_TRUE(seen.contains(c)) << c->objectName().toStdString();
+            if (auto *b = qobject_cast<QToolButton *>(c))
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->objectName().toStdString();
+        }
+        for (QGroupBox *g : band->findChildren<QGroupBox *>())
+            EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title())) << g->objectName().toStdString();
+        for (int click = 0; click < 20 && left->isEnabled(); ++click)
+            QTest::mouseClick(left, Qt::LeftButton);
+        EXPECT_FALSE(left->isEnabled());
+        EXPECT_TRUE(wholeInView(w.findChild<QToolButton *>("btnVerein")));
+    }
+
+    w.resize(1600, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(right->isVisible());
+    EXPECT_FALSE(left->isVisible());
+    for (QWidget *c : controls)
+        EXPECT_TRUE(wholeInView(c)) << c->objectName().toStdString();
+    w.close();
+}
+
+// A wide window keeps the page at its readable width, centred; a narrow one
+// gives the page all the room there is.
+TEST(TStart, PageKeepsAReadableWidthCentredInAWideWindow)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    auto *stack = w.findChild<QStackedWidget *>("PageControl");
+    auto *area = w.centralWidget();
+    ASSERT_TRUE(stack && area);
+    for (const QSize size : {QSize(800, 579), QSize(1240, 760), QSize(1600, 1000), QSize(2400, 1000)}) {
+        SCOPED_TRACE(size.width());
+        w.resize(size);
+        QApplication::processEvents();
+        const QRect r = stack->geometry();
+        EXPECT_LE(r.width(), 1240);
+        EXPECT_GE(r.width(), std::min(area->width() - 24, 1200));
+        EXPECT_LE(std::abs(r.left() - (area->width() - r.right() - 1)), 2) << "centred";
+        auto *name = w.findChild<QLineEdit *>("edVName");
+        EXPECT_LE(name->width(), 700);
     }
     w.close();
 }

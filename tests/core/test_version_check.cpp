@@ -183,6 +183,64 @@ TEST_F(VersionCheckTest, NothingHappensWithoutANewerVersion)
     }
 }
 
+// The updater started from the offer installed nothing and started the program
+// again: the same version is not offered once more in this start, the user is
+// told once, and the note is gone, so the next start offers it again.
+TEST_F(VersionCheckTest, VersionTheUpdaterJustFailedToInstallIsNotOfferedAgain)
+{
+    publishVersion("1.4.0.10\r\n15.12.2026\r\n");
+    installUpdater(UPDATER20_EXE);
+    const QString note = m_folders.program + "Update.Ergebnis";
+    struct Case {
+        const char *what;
+        QByteArray note;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"refused or failed", "Version=1.4.0.10\r\nInstalliert=0\r\n", false},
+        {"no server: version never learnt", "Version=\r\nInstalliert=0\r\n", false},
+        {"garbled version counts as unknown", "Version=../x\nInstalliert=0\n", false},
+        {"installed", "Version=1.4.0.10\r\nInstalliert=1\r\n", true},
+        {"failed on another version", "Version=1.4.0.8\r\nInstalliert=0\r\n", true},
+        {"no note", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        if (!c.note.isEmpty())
+            ASSERT_TRUE(writeFile(note, c.note));
+        if (c.offered)
+            m_messages.answer(Cancel);
+        EXPECT_EQ(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey), c.offered);
+        const auto boxes = m_messages.messages();
+        ASSERT_EQ(boxes.size(), 1);
+        if (c.offered) {
+            EXPECT_EQ(boxes[0].buttons, Ok | Cancel);
+        } else {
+            EXPECT_EQ(boxes[0].icon, Icon::Warning);
+            EXPECT_TRUE(boxes[0].text.startsWith("Die Version 1.4.0.10 konnte nicht installiert werden.")) 
+                << boxes[0].text.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(note));
+    }
+
+    // The note counts once: the next start offers the version again.
+    ASSERT_TRUE(writeFile(note, "Version=1.4.0.10\nInstalliert=0\n"));
+    m_messages.clear();
+    EXPECT_FALSE(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey));
+    m_messages.answer(Cancel);
+    EXPECT_TRUE(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey));
+    EXPECT_EQ(m_messages.messages().size(), 2);
+
+    // Without a newer version the note goes silently.
+    publishVersion("1.4.0.9\r\n");
+    ASSERT_TRUE(writeFile(note, "Version=\nInstalliert=0\n"));
+    m_messages.clear();
+    EXPECT_FALSE(runVersionCheck(m_folders, &ServerDownload, "1.4.0.9", m_closeDatabase, m_publicKey));
+    EXPECT_TRUE(m_messages.calls().isEmpty());
+    EXPECT_FALSE(QFile::exists(note));
+}
+
 TEST_F(VersionCheckTest, MissingUpdaterMakesTheUpdateImpossible)
 {
     EXPECT_FALSE(btnUpdateClick(m_folders, m_closeDatabase));

@@ -432,3 +432,60 @@ TEST_F(UpdaterWindowTest, LeftoverDownloadsOfAnEarlierRunAreRemovedAtStart)
     EXPECT_EQ(readFile(m_folders.program + "VelmoraKB"), kProgram);
     EXPECT_TRUE(QFileInfo(m_folders.program + "Ordner.download").isDir());
 }
+
+// The main program started again after the updater learns from "Update.Ergebnis"
+// whether its new version arrived, however the run ended.
+TEST_F(UpdaterWindowTest, ClosingLeavesTheResultNoteForTheMainProgram)
+{
+    const QString note = m_folders.program + "Update.Ergebnis";
+    const QByteArray newProgram = scriptPrinting("neu", 20000);
+    publish({{"VelmoraKB", newProgram, kDay}, {"VelmoraKB_Handbuch.PDF", kManual, kDay}, {"VelmoraKB.chm", kHelp, kDay}},
+            "1.4.0.10");
+    const auto placeOld = [&] {
+        placeLocal(m_folders.program + "VelmoraKB", scriptPrinting("alt"), kDay.addDays(-30));
+        placeLocal(m_folders.program + "VelmoraKB_Handbuch.PDF", kManual, kDay);
+        placeLocal(m_folders.program + "VelmoraKB.chm", kHelp, kDay);
+    };
+    struct Case {
+        const char *what;
+        bool install;
+        bool cut;
+        QByteArray note;
+    };
+    const Case cases[] = {
+        {"closed without installing", false, false, "Version=1.4.0.10\r\nInstalliert=0\r\n"},
+        {"transfer broke", true, true, "Version=1.4.0.10\r\nInstalliert=0\r\n"},
+        {"installed", true, false, "Version=1.4.0.10\r\nInstalliert=1\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        placeOld();
+        QFile::remove(note);
+        m_desktop.started.clear();
+        if (c.cut)
+            m_server->cutFile("VelmoraKB");
+        else
+            m_server->clearCuts();
+        auto w = open();
+        if (c.install)
+            QTest::mouseClick(button(*w, "btnUpdate"), Qt::LeftButton);
+        EXPECT_FALSE(QFile::exists(note)); // written when the window closes
+        w->close();
+        EXPECT_EQ(readFile(note), c.note);
+        EXPECT_EQ(m_desktop.started, QStringList{m_folders.program + "VelmoraKB"});
+    }
+
+    // Nothing newer listed: no version to report.
+    m_server->clearCuts();
+    QFile::remove(note);
+    auto current = open();
+    current->close();
+    EXPECT_EQ(readFile(note), QByteArray("Version=\r\nInstalliert=0\r\n"));
+
+    // No server at all: the note is left for the next start as well.
+    QFile::remove(note);
+    QFile::remove(m_folders.program + "Server.txt");
+    auto w = open();
+    EXPECT_TRUE(w->endRequested());
+    EXPECT_EQ(readFile(note), QByteArray("Version=\r\nInstalliert=0\r\n"));
+}

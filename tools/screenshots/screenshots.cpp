@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {
@@ -78,6 +79,22 @@ int main(int argc, char **argv)
         start.resize(width, width == 800 ? 579 : 1000 * width / 1600);
         save(&start, QStringLiteral("hauptfenster_%1.png").arg(width));
     }
+    // At the minimum size the band scrolls: the same window with the arrow
+    // pressed until its right end is in view.
+    start.resize(800, 579);
+    QTest::qWait(100);
+    if (auto *right = start.findChild<QToolButton *>(QStringLiteral("btnBandRechts"))) {
+        for (int i = 0; i < 20 && right->isVisible() && right->isEnabled(); ++i)
+            right->click();
+        save(&start, QStringLiteral("hauptfenster_800_rechts.png"));
+        if (auto *left = start.findChild<QToolButton *>(QStringLiteral("btnBandLinks")))
+            for (int i = 0; i < 20 && left->isVisible() && left->isEnabled(); ++i)
+                left->click();
+    }
+    start.showMaximized();
+    save(&start, QStringLiteral("hauptfenster_maximiert.png"));
+    start.showNormal();
+    start.resize(1240, 760);
     // The same page in the dark and in the green-on-black skin.
     auto *skin = start.findChild<QComboBox *>(QStringLiteral("cmbSkin"));
     const int stored = skin->currentIndex();
@@ -92,7 +109,9 @@ int main(int argc, char **argv)
     {
         // The backup window after "Nein" to a target folder on the data drive:
         // "Daten sichern" is disabled.
+        // Shown modal, as the frame shows it, so the help below is opened from a modal window.
         vm::TSicherStart backup(start.dataModule(), nullptr);
+        backup.setWindowModality(Qt::ApplicationModal);
         backup.show();
         if (auto *choose = backup.findChild<QPushButton *>(QStringLiteral("btnOrdnerWaehlen")))
             choose->click();

@@ -95,6 +95,8 @@ TStart::TStart(const Folders &folders, const QByteArray &publicKey, Desktop &des
         m_desktop.message(Icon::Error, QStringLiteral("VELMORA - Update"),
                           QStringLiteral("Der Server wurde nicht gefunden.\r\n\r\nDas Update kann nicht "
                                          "durchgeführt werden.\r\n"));
+        // The main program's next start must not send the user straight back here.
+        m_updater.writeResultNote();
         m_endRequested = true;
         return;
     }
@@ -213,6 +215,8 @@ void TStart::closeEvent(QCloseEvent *event)
     if (!m_closed) {
         m_closed = true;
         m_updater.removeScratchList();
+        // Tells the main program started next whether its new version arrived.
+        m_updater.writeResultNote();
         const QString program = m_updater.mainProgramPath();
         if (!program.isEmpty())
             m_desktop.startProgram(program);
