@@ -82,6 +82,10 @@ QString httpGet(const QString &url, const QString &localPath, qint64 maxBytes, c
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t expected = -1;
+    curl_off_t got = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &got);
     curl_easy_cleanup(curl);
     const bool flushed = file.flush();
     file.close();
@@ -93,9 +97,18 @@ QString httpGet(const QString &url, const QString &localPath, qint64 maxBytes, c
                       .arg(t.maxBytes);
     else if (t.writeFailed || !flushed)
         failure = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(localPath);
+    else if (rc == CURLE_PARTIAL_FILE && expected > got)
+        failure = QStringLiteral("Die Übertragung endete zu früh; es fehlten %1 Bytes.").arg(qint64(expected - got));
+    else if (rc == CURLE_COULDNT_RESOLVE_HOST)
+        failure = QStringLiteral("Der Server wurde nicht gefunden.");
+    else if (rc == CURLE_COULDNT_CONNECT)
+        failure = QStringLiteral("Keine Verbindung zum Server.");
+    else if (rc == CURLE_OPERATION_TIMEDOUT)
+        failure = QStringLiteral("Der Server antwortet nicht (Zeitüberschreitung).");
+    else if (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR || rc == CURLE_GOT_NOTHING)
+        failure = QStringLiteral("Die Übertragung wurde unterbrochen.");
     else if (rc != CURLE_OK)
-        failure = QStringLiteral("Übertragung fehlgeschlagen (%1).")
-                      .arg(QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(rc)));
+        failure = QStringLiteral("Übertragung fehlgeschlagen (Fehlernummer %1).").arg(int(rc));
     else if (status != 200)
         failure = QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status);
     if (!failure.isEmpty())

@@ -62,9 +62,15 @@ Status perform(CURL *easy, CURLM *multi, const QString &subject)
     }
     long response = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response);
+    curl_off_t expected = -1;
+    curl_off_t received = 0;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
     curl_multi_remove_handle(multi, easy);
     if (result == CURLE_OK)
         return Status::success();
+    if (result == CURLE_PARTIAL_FILE && expected > received)
+        return Status::failure(cutShort(subject, qint64(expected - received)));
     return Status::failure(curlMessage(result, subject, response));
 }
 
@@ -88,6 +94,11 @@ QString tooLarge(const QString &subject, qint64 maxBytes)
                           "die Übertragung wurde abgebrochen.")
         .arg(subject)
         .arg(maxBytes);
+}
+
+QString cutShort(const QString &subject, qint64 missingBytes)
+{
+    return QStringLiteral("Die Übertragung von „%1“ endete zu früh; es fehlten %2 Bytes.").arg(subject).arg(missingBytes);
 }
 
 QString curlMessage(CURLcode code, const QString &subject, long responseCode)
@@ -121,8 +132,7 @@ QString curlMessage(CURLcode code, const QString &subject, long responseCode)
     case CURLE_REMOTE_ACCESS_DENIED:
         return QStringLiteral("Der Server hat „%1“ abgelehnt.").arg(subject);
     default:
-        return QStringLiteral("Übertragungsfehler bei „%1“: %2")
-            .arg(subject, QString::fromUtf8(curl_easy_strerror(code)));
+        return QStringLiteral("Übertragungsfehler bei „%1“ (Fehlernummer %2).").arg(subject).arg(int(code));
     }
 }
 

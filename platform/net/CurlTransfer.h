@@ -43,6 +43,9 @@ Status cannotWrite(const QString &localFile);
 // German message for a download cut off at its limit.
 QString tooLarge(const QString &subject, qint64 maxBytes);
 
+// German message for a transfer that ended before the announced length.
+QString cutShort(const QString &subject, qint64 missingBytes);
+
 // German message for a libcurl result.
 QString curlMessage(CURLcode code, const QString &subject, long responseCode = 0);
 

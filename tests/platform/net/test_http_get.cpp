@@ -35,9 +35,11 @@ TEST(HttpGet, FetchesWholeFilesAndLeavesTheLocalFileOnEveryFailure)
 
     server.cutFile("haupt2/Korbball/Server.inx");
     const QByteArray old = "alt";
-    struct Case { QString url; const char *message; };
+    struct Case { QString url; QString message; };
+    // A cut answer says how much was missing, never libcurl's English text.
+    const QString cut = QStringLiteral("endete zu früh; es fehlten %1 Bytes").arg(body.size() - body.size() / 2);
     const Case failing[] = {
-        {base + "/haupt2/Korbball/Server.inx", "wurde unterbrochen"},
+        {base + "/haupt2/Korbball/Server.inx", cut},
         {base + "/haupt2/Korbball/fehlt.inx", "den Fehler 404"},
         {QStringLiteral("http://127.0.0.1:%1/x").arg(AssocServer::closedPort()), "Keine Verbindung"},
         {"ftp://127.0.0.1/x", "ist ungültig"},
