@@ -1,5 +1,6 @@
 #include "register/ui/TabSchiri.h"
 
+#include "core/Sql.h"
 #include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
@@ -107,6 +108,10 @@ void TabSchiri::btnSchiriDruckenClick()
     if (!report(m_binder->postIfModified()))
         return;
     if (!report(people::fillRefereeList(m_dm.db(), m_dm.tempFile())))
+        return;
+    // The scratch connection learns the new layout of Temp before the report
+    // reads it (Qt's driver fails on a table changed by another connection).
+    if (!report(sql::exec(m_dm.tempDb(), QStringLiteral("SELECT count(*) FROM sqlite_master"))))
         return;
     report::Report r;
     r.load(m_dm.folders().reports + QStringLiteral("VMX_Schiri.fr3"));
