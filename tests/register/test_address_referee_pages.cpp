@@ -369,12 +369,12 @@ TEST(AddressRefereePages, Screenshots)
                             "'Herr','Kreis Kitzingen','Öttinger','Peter','Kreisspielwart'",
                             "'','TG Höchberg','Lang','Sabine','Schriftführerin'"})
         f.exec(QStringLiteral("INSERT INTO Adressen (AdrAnrede, AdrVerein, AdrName, AdrVorname, AdrFunktion) VALUES (")
-               + QLatin1String(row) + QLatin1Char(')'));
+               + QString::fromUtf8(row) + QLatin1Char(')'));
     f.exec(QStringLiteral("INSERT INTO Schiri (SRNummer, SRName, SRVorname, SRStrasse, SRPLZ, SROrt, SRTelefonP, "
                           "SRMail, SRGebDat, SRSeit, Lizenz) VALUES ('SR-0815', 'Weiß', 'Jörg', 'Hauptstraße 1', "
                           "'97355', 'Abtswind', '09383 1234', 'weiss@example.org', '1980-05-02', '2001-04-01', 'A')"));
     for (const char *row : {"'SR-0816','Hofmann','Anja'", "'SR-0901','Zeller','Eva'", "'','Müller','Tobias'"})
-        f.exec(QStringLiteral("INSERT INTO Schiri (SRNummer, SRName, SRVorname) VALUES (") + QLatin1String(row)
+        f.exec(QStringLiteral("INSERT INTO Schiri (SRNummer, SRName, SRVorname) VALUES (") + QString::fromUtf8(row)
                + QLatin1Char(')'));
     ClubIdentity club;
     club.name = QStringLiteral("TSV Abtswind");
