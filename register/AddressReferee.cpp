@@ -38,11 +38,6 @@ QString shownDate(const QVariant &stored)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString refereeName(const QString &name, const QString &firstName)
-{
-    return firstName.isEmpty() ? name : name + QStringLiteral(", ") + firstName;
-}
-
 QUrl mailtoUrl(const QString &address)
 {
     const QString a = address.trimmed();

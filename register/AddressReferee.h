@@ -1,6 +1,6 @@
 #pragma once
-// Rules of the address and referee pages that need no window: how dates and
-// names are shown and stored, the mail link, the search and the scratch
+// Rules of the address and referee pages that need no window: how dates are
+// shown and stored, the mail link, the search and the scratch
 // table of the referee list.
 #include "core/TableModel.h"
 #include "platform/Result.h"
@@ -21,9 +21,6 @@ const QStringList &licenceClasses();
 QVariant storedDate(const QString &typed);
 // A stored date as shown ("dd.mm.yyyy"); empty for NULL or an unreadable value.
 QString shownDate(const QVariant &stored);
-
-// "Name, Vorname", or the surname alone when there is no first name.
-QString refereeName(const QString &name, const QString &firstName);
 
 // "mailto:" + the address; an invalid URL for a blank address.
 QUrl mailtoUrl(const QString &address);

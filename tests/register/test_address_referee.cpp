@@ -35,10 +35,8 @@ TEST(AddressReferee, DatesAreStoredAsIsoAndShownGerman)
     EXPECT_EQ(people::shownDate(QStringLiteral("unlesbar")), QString());
 }
 
-TEST(AddressReferee, NamesMailAndBlankRecords)
+TEST(AddressReferee, MailAndBlankRecords)
 {
-    EXPECT_EQ(people::refereeName("Weiß", "Jörg"), QStringLiteral("Weiß, Jörg"));
-    EXPECT_EQ(people::refereeName("Weiß", ""), QStringLiteral("Weiß"));
     EXPECT_EQ(people::mailtoUrl(" sr@example.org ").toString(), QStringLiteral("mailto:sr@example.org"));
     EXPECT_FALSE(people::mailtoUrl("   ").isValid());
     EXPECT_TRUE(people::isBlank({QString(), QStringLiteral("  "), QVariant()}));
