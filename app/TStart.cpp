@@ -23,7 +23,9 @@
 #include "platform/ui/QtMessages.h"
 #include "register/ClubRecord.h"
 #include "register/ui/TabAbteilungsleiter.h"
+#include "register/ui/TabAdressen.h"
 #include "register/ui/TabPlatz.h"
+#include "register/ui/TabSchiri.h"
 #include "register/ui/TabVerein.h"
 
 #include <QApplication>
@@ -372,9 +374,9 @@ FramePage *TStart::buildPage(int id)
     }
     case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
     case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
-    case PageAdressen: return placeholderPage(QStringLiteral("TabAdressen1"), QStringLiteral("Adressen"), m_pages);
+    case PageAdressen: return new TabAdressen(*m_dm, m_pages);
     case PageSpieler: return placeholderPage(QStringLiteral("TabSpieler1"), QStringLiteral("Spieler"), m_pages);
-    default: return placeholderPage(QStringLiteral("TabSchiri1"), QStringLiteral("Schiedsrichter"), m_pages);
+    default: return new TabSchiri(*m_dm, app().club, m_pages);
     }
 }
 
