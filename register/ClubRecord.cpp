@@ -3,6 +3,7 @@
 #include "core/Sql.h"
 #include "core/Win1252.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QSqlError>
@@ -295,6 +296,7 @@ ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, cons
     r.connected = connect();
     if (!r.connected)
         return r;
+    QDir().mkpath(tempFolder);
     const QString local = tempFolder + kClubListFile;
     // A list left from an earlier refresh must not pass for the new one.
     QFile::remove(local);
