@@ -12,6 +12,7 @@
 
 #include <QCompleter>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
@@ -101,10 +102,19 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     markHeading(ui->lblVorstand);
     for (QLineEdit *e : {ui->edVereinsnummer, ui->edVName, ui->edVStrasse, ui->edVOrt})
         markMustFill(e);
+    // The lists are required too. A closed combo box paints in the button
+    // colour; the base colour stays on the edit part so the drop-down list keeps the skin's.
+    MarkMustFill(ui->cmbRUVEL_Vereine->lineEdit());
+    MarkMustFill(ui->cmbRUVEL_Vereine);
+    for (QComboBox *list : {ui->cmbRUVEL_Vereine, ui->cmbSportart}) {
+        QPalette p = list->palette();
+        p.setColor(QPalette::Button, QColor(255, 250, 176));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        list->setPalette(p);
+    }
     ui->btnRUVEL_Vereine_Aktu->setIcon(toolbarIcon(ToolbarIcon::Update, 16));
     ui->btnWWWspeichern->setIcon(toolbarIcon(ToolbarIcon::Backup, 16));
     ui->HTMLabel2->hide();
-    colourHints();
     wireMailButton(ui->btnVEMail, ui->edVEMail, QStringLiteral("Vereinsdaten"));
 
     // The club list: number and name in a table under the combo box, the
@@ -122,6 +132,11 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     view->setWordWrap(false);
     view->setMinimumWidth(420);
     ui->cmbRUVEL_Vereine->setView(view);
+    colourHints();
+    // Both buttons as high as the two-line one.
+    const int buttonHeight = ui->btnAenderungenSpeichern->sizeHint().height();
+    for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
+        b->setMinimumSize(120, buttonHeight);
     ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
     fillClubList();
     connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -258,7 +273,6 @@ void TabVerein::cmbSportartClick(int index)
         report(club::storeSport(m_dm.db(), index, m_club.sportName));
     setSessionUser(m_club.sportName);
     ui->HTMLabel2->hide();
-    colourHints();
     wireMailButton(ui->btnVEMail, ui->edVEMail, QStringLiteral("Vereinsdaten"));
 
     // The club list: number and name in a table under the combo box, the
@@ -276,6 +290,11 @@ void TabVerein::cmbSportartClick(int index)
     view->setWordWrap(false);
     view->setMinimumWidth(420);
     ui->cmbRUVEL_Vereine->setView(view);
+    colourHints();
+    // Both buttons as high as the two-line one.
+    const int buttonHeight = ui->btnAenderungenSpeichern->sizeHint().height();
+    for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
+        b->setMinimumSize(120, buttonHeight);
     ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
     fillClubList();
     connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -338,6 +357,12 @@ void TabVerein::colourHints()
         p.setColor(QPalette::WindowText, hintRed(palette()));
         hint->setPalette(p);
     }
+    // The drop-down list keeps the skin's colours under the yellow combo box.
+    QAbstractItemView *view = ui->cmbRUVEL_Vereine->view();
+    QPalette p = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText})
+        p.setColor(role, QApplication::palette().color(role));
+    view->setPalette(p);
 }
 
 void TabVerein::changeEvent(QEvent *event)

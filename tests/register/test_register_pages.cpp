@@ -137,6 +137,8 @@ TEST(TabVerein, MustFillFieldsAreYellowAndTheButtonAsksForTheHeadPage)
     for (const char *name : {"edVereinsnummer", "edVName", "edVStrasse", "edVOrt"})
         EXPECT_EQ(child<QLineEdit>(page, name)->palette().color(QPalette::Base), yellow) << name;
     EXPECT_NE(child<QLineEdit>(page, "edVVorname")->palette().color(QPalette::Base), yellow);
+    for (const char *name : {"cmbRUVEL_Vereine", "cmbSportart"})
+        EXPECT_EQ(child<QComboBox>(page, name)->palette().color(QPalette::Button), yellow) << name;
     EXPECT_EQ(child<QComboBox>(page, "cmbSportart")->itemText(5), QStringLiteral("Korfball"));
     EXPECT_TRUE(page.serverControls());
 
