@@ -349,26 +349,26 @@ void TabVerein::btnRUVEL_Vereine_AktuClick()
 
 void TabVerein::colourHints()
 {
-    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2}) {
-        QFont f = hint->font();
-        f.setBold(true);
-        hint->setFont(f);
-        QPalette p = hint->palette();
-        p.setColor(QPalette::WindowText, hintRed(palette()));
-        hint->setPalette(p);
-    }
+    // A style sheet of their own: the application's style sheet would cover a palette colour.
+    const QString sheet = QStringLiteral("QLabel { color: %1; font-weight: bold; }")
+                              .arg(hintRed(QApplication::palette()).name());
+    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2})
+        if (hint->styleSheet() != sheet)
+            hint->setStyleSheet(sheet);
     // The drop-down list keeps the skin's colours under the yellow combo box.
     QAbstractItemView *view = ui->cmbRUVEL_Vereine->view();
     QPalette p = view->palette();
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText})
         p.setColor(role, QApplication::palette().color(role));
-    view->setPalette(p);
+    if (p != view->palette())
+        view->setPalette(p);
 }
 
 void TabVerein::changeEvent(QEvent *event)
 {
     FramePage::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    // A new skin sets the application's palette and then its style sheet.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         colourHints();
 }
 

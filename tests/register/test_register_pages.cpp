@@ -330,6 +330,20 @@ TEST(TabVerein, MailButtonsHandTheAddressToTheDesktop)
     EXPECT_EQ(urls, QStringList({"mailto:vorstand@example.org", "mailto:vorstand@example.org"}));
 }
 
+// The colour the label's text is drawn in: of its pixels the one farthest
+// from the background (the stems of bold letters are solid ink).
+static QColor inkOf(QLabel *label, const QColor &background)
+{
+    label->ensurePolished();
+    const QImage img = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QColor ink = background;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (const QColor c = img.pixelColor(x, y); ContrastRatio(c, background) > ContrastRatio(ink, background))
+                ink = c;
+    return ink;
+}
+
 TEST(TabVerein, HintsReadInEverySkin)
 {
     PageFixture f;
@@ -339,20 +353,14 @@ TEST(TabVerein, HintsReadInEverySkin)
     const QString sheet = qApp->styleSheet();
     for (int skin = 0; skin < int(skinNames().size()); ++skin) {
         ApplySkin(skin, nullptr);
-        // Qt tells the widgets of a new application palette only while its
-        // event loop runs; the test tells them as the running program would.
-        QEvent changed(QEvent::ApplicationPaletteChange);
-        for (QWidget *w : QApplication::allWidgets())
-            QCoreApplication::sendEvent(w, &changed);
         const QPalette app = QApplication::palette();
-        ASSERT_EQ(page.palette().color(QPalette::Window), app.color(QPalette::Window));
         for (const char *name : {"HTMLabel1", "HTMLabel2"}) {
             QLabel *hint = child<QLabel>(page, name);
-            const QColor red = hint->palette().color(QPalette::WindowText);
-            EXPECT_TRUE(hint->font().bold());
-            EXPECT_GT(red.red(), red.green()) << skinNames()[skin].toStdString();
+            const QColor red = inkOf(hint, app.color(QPalette::Window));
+            const std::string where = skinNames()[skin].toStdString() + " " + name + " " + red.name().toStdString();
+            EXPECT_GT(red.red(), red.green() + 30) << where;
             for (QPalette::ColorRole role : {QPalette::Window, QPalette::AlternateBase})
-                EXPECT_GE(ContrastRatio(red, app.color(role)), 4.5) << skinNames()[skin].toStdString() << " " << name;
+                EXPECT_GE(ContrastRatio(red, app.color(role)), 4.5) << where;
         }
     }
     QApplication::setPalette(before);
