@@ -102,16 +102,6 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     markHeading(ui->lblVorstand);
     for (QLineEdit *e : {ui->edVereinsnummer, ui->edVName, ui->edVStrasse, ui->edVOrt})
         markMustFill(e);
-    // The lists are required too. A closed combo box paints in the button
-    // colour; the base colour stays on the edit part so the drop-down list keeps the skin's.
-    MarkMustFill(ui->cmbRUVEL_Vereine->lineEdit());
-    MarkMustFill(ui->cmbRUVEL_Vereine);
-    for (QComboBox *list : {ui->cmbRUVEL_Vereine, ui->cmbSportart}) {
-        QPalette p = list->palette();
-        p.setColor(QPalette::Button, QColor(255, 250, 176));
-        p.setColor(QPalette::ButtonText, Qt::black);
-        list->setPalette(p);
-    }
     ui->btnRUVEL_Vereine_Aktu->setIcon(toolbarIcon(ToolbarIcon::Update, 16));
     ui->btnWWWspeichern->setIcon(toolbarIcon(ToolbarIcon::Backup, 16));
     ui->HTMLabel2->hide();
@@ -362,6 +352,24 @@ void TabVerein::colourHints()
         p.setColor(role, QApplication::palette().color(role));
     if (p != view->palette())
         view->setPalette(p);
+    markListsMustFill();
+}
+
+void TabVerein::markListsMustFill()
+{
+    // The lists are required too. A closed combo box paints in the button
+    // colour; the base colour stays on the edit part so the drop-down list
+    // keeps the skin's. Marked again with every skin: a new style sheet
+    // polishes the combo box's edit afresh.
+    MarkMustFill(ui->cmbRUVEL_Vereine->lineEdit());
+    MarkMustFill(ui->cmbRUVEL_Vereine);
+    for (QComboBox *list : {ui->cmbRUVEL_Vereine, ui->cmbSportart}) {
+        QPalette p = list->palette();
+        p.setColor(QPalette::Button, QColor(255, 250, 176));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        if (p != list->palette())
+            list->setPalette(p);
+    }
 }
 
 void TabVerein::changeEvent(QEvent *event)

@@ -61,6 +61,7 @@ private:
     void cmbSportartClick(int index);
     Status selectClubInList();
     void colourHints();
+    void markListsMustFill();
     QString listColumn(int row, int column) const;
 
     std::unique_ptr<Ui::TabVerein> ui;

@@ -362,6 +362,10 @@ TEST(TabVerein, HintsReadInEverySkin)
             for (QPalette::ColorRole role : {QPalette::Window, QPalette::AlternateBase})
                 EXPECT_GE(ContrastRatio(red, app.color(role)), 4.5) << where;
         }
+        // The required lists stay light yellow under every skin.
+        auto *clubs = child<QComboBox>(page, "cmbRUVEL_Vereine");
+        EXPECT_EQ(clubs->lineEdit()->palette().color(QPalette::Base), QColor(255, 250, 176)) << skin;
+        EXPECT_EQ(child<QComboBox>(page, "cmbSportart")->palette().color(QPalette::Button), QColor(255, 250, 176)) << skin;
     }
     QApplication::setPalette(before);
     qApp->setStyleSheet(sheet);
