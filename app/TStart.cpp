@@ -293,7 +293,14 @@ QWidget *TStart::buildToolbar()
         ->setObjectName(QStringLiteral("mnuBerichtRueck"));
 
     connect(verein, &QToolButton::clicked, this, [this] {
-        loadClubRecord();
+        // The club record in memory only: the club page keeps what is typed in it.
+        Datentest();
+        if (m_dm && m_dm->mainOpen()) {
+            if (auto record = club::loadClubPage(m_dm->db()))
+                club::reloadIdentity(app().club, record.value(), app().folders.backup);
+            else
+                Messages::error(QStringLiteral("Fehler"), record.error());
+        }
         m_pp->popup(QCursor::pos());
     });
     connect(spieler, &QToolButton::clicked, this, &TStart::btnSpielerClick);

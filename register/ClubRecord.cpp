@@ -1,6 +1,10 @@
 #include "register/ClubRecord.h"
 
 #include "core/Sql.h"
+#include "core/Win1252.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -208,14 +212,11 @@ void fillContact(ClubIdentity &c, const ClubPage &p)
     c.district = p.kreis.trimmed();
 }
 
-void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
+void reloadIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
 {
     c.number = p.vereinNr.trimmed();
     c.name = p.verein.trimmed();
     fillContact(c, p);
-    c.region = p.bezirk.trimmed();
-    c.sportNumber = p.sportartNr;
-    c.sportName = p.sportart;
     c.selAgeClass = p.auswahlAltersklasse;
     c.selActive = p.auswahlAktiv;
     c.selGender = p.auswahlGeschlecht;
@@ -223,6 +224,116 @@ void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBack
     c.selOutdoor = p.auswahlFeld;
     c.selIgnorePermission = p.auswahlHalleFeld;
     c.backupFolder = p.datensicherung.trimmed().isEmpty() ? defaultBackupFolder : p.datensicherung;
+}
+
+void fillIdentity(ClubIdentity &c, const ClubPage &p, const QString &defaultBackupFolder)
+{
+    reloadIdentity(c, p, defaultBackupFolder);
+    c.region = p.bezirk.trimmed();
+    c.sportNumber = p.sportartNr;
+    c.sportName = p.sportart;
+}
+
+QVector<ClubListEntry> parseClubList(const QByteArray &bytes)
+{
+    QVector<ClubListEntry> out;
+    for (const QString &line : win1252::splitLines(win1252::decode(bytes))) {
+        QStringList f = line.split(QLatin1Char('\t')).mid(0, 8);
+        while (f.size() < 5)
+            f.append(QString());
+        for (QString &v : f)
+            v = v.trimmed();
+        if (f[0].isEmpty())
+            continue;
+        out.push_back({f[0], f[1], f[2], f[3], f[4]});
+    }
+    return out;
+}
+
+Result<ClubListMerge> mergeClubList(QSqlDatabase db, const QVector<ClubListEntry> &entries)
+{
+    sql::Transaction tx(db);
+    if (!tx)
+        return Result<ClubListMerge>::failure(tx.status());
+    QSqlQuery find(db), update(db), insert(db);
+    // Numbers are compared as the index IdxVNr does (NOCASE); the first row of a number is the one kept up to date.
+    const std::pair<QSqlQuery *, QString> statements[] = {
+        {&find, QStringLiteral("SELECT rowid FROM RUVEL_Vereine WHERE VNr = ? COLLATE NOCASE ORDER BY rowid LIMIT 1")},
+        {&update, QStringLiteral("UPDATE RUVEL_Vereine SET VNr = ?, VName = ?, VVerband = ?, VBezirk = ?, VKreis = ? "
+                                 "WHERE rowid = ?")},
+        {&insert, QStringLiteral("INSERT INTO RUVEL_Vereine (VNr, VName, VVerband, VBezirk, VKreis) "
+                                 "VALUES (?, ?, ?, ?, ?)")},
+    };
+    for (const auto &[query, text] : statements)
+        if (!query->prepare(text))
+            return Result<ClubListMerge>::failure(sql::failure(*query));
+    ClubListMerge m;
+    for (const ClubListEntry &e : entries) {
+        find.addBindValue(e.number);
+        if (!find.exec())
+            return Result<ClubListMerge>::failure(sql::failure(find));
+        const bool found = find.next();
+        const QVariant rowid = found ? find.value(0) : QVariant();
+        find.finish();
+        QSqlQuery &q = found ? update : insert;
+        for (const QString *v : {&e.number, &e.name, &e.verband, &e.bezirkNr, &e.kreisNr})
+            q.addBindValue(*v);
+        if (found)
+            q.addBindValue(rowid);
+        if (!q.exec())
+            return Result<ClubListMerge>::failure(sql::failure(q));
+        ++(found ? m.changed : m.added);
+    }
+    if (Status s = tx.commit(); !s)
+        return Result<ClubListMerge>::failure(s);
+    return m;
+}
+
+ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, const std::function<bool()> &connect,
+                                const DownloadFn &download)
+{
+    ClubListRefresh r;
+    r.connected = connect();
+    if (!r.connected)
+        return r;
+    QDir().mkpath(tempFolder);
+    const QString local = tempFolder + kClubListFile;
+    // A list left from an earlier refresh must not pass for the new one.
+    QFile::remove(local);
+    if (!download(kClubListRemote, local)) {
+        r.status = Status::failure(QStringLiteral("Die Vereinsliste „%1“ konnte nicht vom Server geladen werden.")
+                                       .arg(kClubListRemote));
+        return r;
+    }
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.status = Status::failure(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2")
+                                       .arg(local, file.errorString()));
+        return r;
+    }
+    const QVector<ClubListEntry> entries = parseClubList(file.readAll());
+    if (entries.isEmpty())
+        return r;
+    auto merged = mergeClubList(db, entries);
+    if (!merged) {
+        r.status = merged.status();
+        return r;
+    }
+    r.merge = merged.value();
+    r.updated = true;
+    return r;
+}
+
+ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder)
+{
+    auto connect = [] {
+        const bool connected = ServerConnect();
+        if (connected)
+            serverSession().disconnect();
+        setServerConnected(connected);
+        return connected;
+    };
+    return refreshClubList(db, tempFolder, connect, &ServerDownload);
 }
 
 } // namespace vm::club

@@ -2,11 +2,13 @@
 // The club's own data: the first records of Lizenz, Abteilungsleiter and Platz,
 // and the club identity kept in memory for every window.
 #include "core/AppState.h"
+#include "core/ServerExchange.h"
 #include "platform/Result.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace vm::club {
 
@@ -57,10 +59,50 @@ Result<QVector<ClubListEntry>> clubList(QSqlDatabase db);
 QString regionName(QSqlDatabase db, const QString &number);
 QString districtName(QSqlDatabase db, const QString &number);
 
+// ---- the association's club list, refreshed from the server
+
+// Remote name below the server's base folder, and the local name in the temporary folder.
+inline const QString kClubListRemote = QStringLiteral("Vereine/RUVEL_Vereine.csv");
+inline const QString kClubListFile = QStringLiteral("RUVEL_Vereine.csv");
+inline const QString kClubListCaption = QStringLiteral("Vereinsliste aktualisieren");
+inline const QString kClubListUpdated = QStringLiteral("Die Vereinsliste wurde aktualisiert.");
+inline const QString kNoConnectionCaption = QStringLiteral("Server-Verbindung");
+inline const QString kNoConnectionForUpdate =
+    QStringLiteral("Keine Verbindung zum Server !\nEine Datenaktualisierung kann nicht durchgeführt werden!");
+
+// One club a line (Windows-1252), TAB between number, name, association,
+// region number and district number; further fields are ignored. Lines
+// without a club number are skipped.
+QVector<ClubListEntry> parseClubList(const QByteArray &bytes);
+
+struct ClubListMerge {
+    int added = 0;
+    int changed = 0;
+};
+// Every entry updates the row with its number or is added; rows missing from
+// the entries stay. One transaction: a failure leaves the table as it was.
+Result<ClubListMerge> mergeClubList(QSqlDatabase db, const QVector<ClubListEntry> &entries);
+
+struct ClubListRefresh {
+    bool connected = false; // false: kNoConnectionForUpdate under kNoConnectionCaption
+    bool updated = false;   // the file was read into the table: kClubListUpdated
+    ClubListMerge merge;
+    Status status;          // the file could not be fetched, read or stored
+};
+// Tests the connection, fetches the club list into `tempFolder` and merges it.
+// connect: true when the server answers (the caller keeps the connection flag).
+ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, const std::function<bool()> &connect,
+                                const DownloadFn &download);
+// The same against the program's server session; sets the connection flag.
+ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder);
+
 // The contact part of the club identity (chair, street, postcode and town,
 // telephone, fax, mail, district) from the club page, trimmed.
 void fillContact(ClubIdentity &identity, const ClubPage &page);
-// Fills the club identity in memory from the club page values (trimmed as the program expects).
+// Fills the club identity in memory from the club record at start (trimmed as the program expects).
 void fillIdentity(ClubIdentity &identity, const ClubPage &page, const QString &defaultBackupFolder);
+// The toolbar's reload: number, name, contact, district, player selection and
+// backup folder from the record; region and sport stay as the page set them.
+void reloadIdentity(ClubIdentity &identity, const ClubPage &page, const QString &defaultBackupFolder);
 
 } // namespace vm::club

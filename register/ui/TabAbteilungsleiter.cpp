@@ -3,6 +3,7 @@
 #include "core/widgets/FormLook.h"
 #include "register/ClubRecord.h"
 #include "register/ui/RegisterPages.h"
+#include "register/ui/TabVerein.h"
 #include "ui_TabAbteilungsleiter.h"
 
 namespace vm {
@@ -28,6 +29,7 @@ TabAbteilungsleiter::TabAbteilungsleiter(TDM &dm, QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("TabAbteilungsleiter1"));
     markHeading(ui->lblHeading);
+    wireMailButton(ui->btnAbtMail, ui->AbtMail, QStringLiteral("Abteilungsleiter/-in"));
     connect(ui->btnAbtSpeichern, &QPushButton::clicked, this, [this] { report(leave()); });
     connect(ui->btnAbtPlatz, &QPushButton::clicked, this, [this] { Q_EMIT requestPage(PagePlatz); });
     connect(ui->btnAbtVerein, &QPushButton::clicked, this, [this] { Q_EMIT requestPage(PageVerein); });

@@ -3,16 +3,47 @@
 #include "core/ServerExchange.h"
 #include "core/Startup.h"
 #include "core/widgets/FormLook.h"
+#include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
+#include "platform/Messages.h"
 #include "register/ui/RegisterPages.h"
 #include "ui_TabVerein.h"
 
+#include <QCompleter>
+#include <QEvent>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPainter>
 #include <QStandardItemModel>
+#include <QTableView>
 
 namespace vm {
 
 namespace {
+// Columns of the club list: number and name shown, the rest hidden.
+enum ClubColumn { ColNumber, ColName, ColVerband, ColBezirk, ColKreis, ClubColumns };
+
+QIcon mailIcon(const QColor &ink)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ink, 1.2));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
+    return QIcon(pm);
+}
+
+QColor blendTowards(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
 struct EditField {
     QLineEdit *Ui::TabVerein::*edit;
     QString club::ClubPage::*field;
@@ -27,6 +58,41 @@ const EditField kEdits[] = {
 };
 } // namespace
 
+void wireMailButton(QToolButton *button, QLineEdit *address, const QString &caption)
+{
+    button->setIcon(mailIcon(QColor(40, 60, 110)));
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, address, [address, caption] {
+        const QString to = address->text().trimmed();
+        if (!to.isEmpty())
+            Messages::openOrReport(QUrl(QStringLiteral("mailto:") + to), caption);
+    });
+}
+
+QColor hintRed(const QPalette &palette)
+{
+    // The page stands on the window colour or on the main window's page
+    // gradient around it: the red must read on all of them.
+    const QColor window = palette.color(QPalette::Window);
+    const QColor backgrounds[] = {window, palette.color(QPalette::AlternateBase), window.darker(115),
+                                  window.lighter(115)};
+    auto worst = [&backgrounds](const QColor &c) {
+        double w = 21;
+        for (const QColor &b : backgrounds)
+            w = std::min(w, ContrastRatio(c, b));
+        return w;
+    };
+    const QColor red(220, 0, 0);
+    // Darker on light skins, paler on dark ones: whichever gets there first.
+    for (int step = 0; step <= 100; ++step)
+        for (const QColor &towards : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QColor c = blendTowards(red, towards, step / 100.0);
+            if (worst(c) >= 4.5)
+                return c;
+        }
+    return RelativeLuminance(window) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     : FramePage(parent), ui(std::make_unique<Ui::TabVerein>()), m_dm(dm), m_club(club)
 {
@@ -39,6 +105,39 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     ui->btnRUVEL_Vereine_Aktu->setIcon(toolbarIcon(ToolbarIcon::Update, 16));
     ui->btnWWWspeichern->setIcon(toolbarIcon(ToolbarIcon::Backup, 16));
     ui->HTMLabel2->hide();
+    wireMailButton(ui->btnVEMail, ui->edVEMail, QStringLiteral("Vereinsdaten"));
+
+    // The club list: number and name in a table under the combo box, the
+    // name in its edit; typing completes a name.
+    auto *view = new QTableView(ui->cmbRUVEL_Vereine);
+    view->setObjectName(QStringLiteral("cmbRUVEL_VereineView"));
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setShowGrid(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrap(false);
+    view->setMinimumWidth(420);
+    ui->cmbRUVEL_Vereine->setView(view);
+    colourHints();
+    // Both buttons as high as the two-line one.
+    const int buttonHeight = ui->btnAenderungenSpeichern->sizeHint().height();
+    for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
+        b->setMinimumSize(120, buttonHeight);
+    ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
+    fillClubList();
+    connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // A typed text that names no club gives way to the chosen club again.
+        QComboBox *list = ui->cmbRUVEL_Vereine;
+        if (list->findText(list->currentText()) < 0)
+            list->setEditText(list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString());
+    });
+    connect(ui->edVereinsnummer, &QLineEdit::editingFinished, this,
+            [this] { ui->edVereinsnummer->setText(ui->edVereinsnummer->text().trimmed()); });
+    connect(ui->btnRUVEL_Vereine_Aktu, &QToolButton::clicked, this, &TabVerein::btnRUVEL_Vereine_AktuClick);
     for (int i = 0; i < startup::sportNames().size(); ++i)
         ui->cmbSportart->addItem(startup::sportNames()[i], i);
     m_server = wireServerControls(ui->edWWW, ui->btnWWWspeichern, ui->LED, ui->lblVerbindung, ui->lblSMS);
@@ -54,27 +153,44 @@ TabVerein::~TabVerein() = default;
 void TabVerein::fillClubList()
 {
     QComboBox *list = ui->cmbRUVEL_Vereine;
-    auto clubs = club::clubList(m_dm.db());
-    if (!clubs) {
-        list->clear();
-        return;
+    auto *model = new QStandardItemModel(0, ClubColumns, list);
+    // A closed database or an unreadable list leaves the list empty.
+    auto clubs = m_dm.mainOpen() ? club::clubList(m_dm.db()) : QVector<club::ClubListEntry>();
+    if (clubs) {
+        model->setRowCount(int(clubs.value().size()));
+        int row = 0;
+        for (const club::ClubListEntry &e : clubs.value()) {
+            auto *name = new QStandardItem(e.name);
+            name->setData(e.number, Qt::UserRole);
+            name->setToolTip(e.number + QStringLiteral("  ") + e.name);
+            model->setItem(row, ColNumber, new QStandardItem(e.number));
+            model->setItem(row, ColName, name);
+            model->setItem(row, ColVerband, new QStandardItem(e.verband));
+            model->setItem(row, ColBezirk, new QStandardItem(e.bezirkNr));
+            model->setItem(row, ColKreis, new QStandardItem(e.kreisNr));
+            ++row;
+        }
     }
-    // The rows are made first and handed over in a model of their own: one
-    // change for the combo box, not several per club.
-    QList<QStandardItem *> rows;
-    rows.reserve(clubs.value().size());
-    for (const club::ClubListEntry &e : clubs.value()) {
-        auto *item = new QStandardItem(e.name);
-        item->setData(e.number, Qt::UserRole);
-        item->setData(e.bezirkNr, Qt::UserRole + 1);
-        item->setData(e.kreisNr, Qt::UserRole + 2);
-        item->setData(e.number + QStringLiteral("  ") + e.name, Qt::ToolTipRole);
-        rows.append(item);
-    }
-    auto *model = new QStandardItemModel(list);
-    model->appendColumn(rows);
+    // Built before it is handed over: one change for the combo box, not several per club.
     list->setModel(model); // deletes the model it owned before
+    list->setModelColumn(ColName);
+    if (QCompleter *c = list->completer()) {
+        c->setCompletionColumn(ColName);
+        c->setCaseSensitivity(Qt::CaseInsensitive);
+        c->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    auto *view = static_cast<QTableView *>(list->view());
+    for (int col = ColVerband; col < ClubColumns; ++col)
+        view->setColumnHidden(col, true);
+    view->horizontalHeader()->setSectionResizeMode(ColNumber, QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
     list->setCurrentIndex(-1);
+}
+
+QString TabVerein::listColumn(int row, int column) const
+{
+    const QAbstractItemModel *m = ui->cmbRUVEL_Vereine->model();
+    return m->index(row, column).data().toString();
 }
 
 Status TabVerein::showRecord(const club::ClubPage &p)
@@ -114,11 +230,11 @@ Status TabVerein::selectClubInList()
         list->setCurrentIndex(found);
         ui->edVereinsnummer->setText(m_club.number);
         m_club.name = list->itemText(found);
-        const QString region = club::regionName(m_dm.db(), list->itemData(found, Qt::UserRole + 1).toString());
+        const QString region = club::regionName(m_dm.db(), listColumn(found, ColBezirk));
         if (!region.isEmpty())
             ui->edBezirk->setText(region);
         m_club.region = ui->edBezirk->text();
-        const QString district = club::districtName(m_dm.db(), list->itemData(found, Qt::UserRole + 2).toString());
+        const QString district = club::districtName(m_dm.db(), listColumn(found, ColKreis));
         if (!district.isEmpty())
             ui->edKreis->setText(district);
         m_club.district = ui->edKreis->text();
@@ -147,6 +263,39 @@ void TabVerein::cmbSportartClick(int index)
         report(club::storeSport(m_dm.db(), index, m_club.sportName));
     setSessionUser(m_club.sportName);
     ui->HTMLabel2->hide();
+    wireMailButton(ui->btnVEMail, ui->edVEMail, QStringLiteral("Vereinsdaten"));
+
+    // The club list: number and name in a table under the combo box, the
+    // name in its edit; typing completes a name.
+    auto *view = new QTableView(ui->cmbRUVEL_Vereine);
+    view->setObjectName(QStringLiteral("cmbRUVEL_VereineView"));
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setShowGrid(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setWordWrap(false);
+    view->setMinimumWidth(420);
+    ui->cmbRUVEL_Vereine->setView(view);
+    colourHints();
+    // Both buttons as high as the two-line one.
+    const int buttonHeight = ui->btnAenderungenSpeichern->sizeHint().height();
+    for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
+        b->setMinimumSize(120, buttonHeight);
+    ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
+    fillClubList();
+    connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        // A typed text that names no club gives way to the chosen club again.
+        QComboBox *list = ui->cmbRUVEL_Vereine;
+        if (list->findText(list->currentText()) < 0)
+            list->setEditText(list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString());
+    });
+    connect(ui->edVereinsnummer, &QLineEdit::editingFinished, this,
+            [this] { ui->edVereinsnummer->setText(ui->edVereinsnummer->text().trimmed()); });
+    connect(ui->btnRUVEL_Vereine_Aktu, &QToolButton::clicked, this, &TabVerein::btnRUVEL_Vereine_AktuClick);
 }
 
 Status TabVerein::leave()
@@ -164,10 +313,71 @@ Status TabVerein::leave()
     if (!stored)
         return stored;
     m_club.number = ui->edVereinsnummer->text().trimmed();
-    if (ui->cmbRUVEL_Vereine->currentIndex() >= 0)
-        m_club.name = ui->cmbRUVEL_Vereine->currentText();
+    // The chosen entry's name, not a half-typed search text in the edit.
+    if (const int chosen = ui->cmbRUVEL_Vereine->currentIndex(); chosen >= 0)
+        m_club.name = ui->cmbRUVEL_Vereine->itemText(chosen);
     club::fillContact(m_club, p);
     return club::stampPlayers(m_dm.db(), m_club.number);
+}
+
+void TabVerein::btnRUVEL_Vereine_AktuClick()
+{
+    if (!m_dm.mainOpen())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const club::ClubListRefresh r = club::refreshClubList(m_dm.db(), m_dm.folders().temp);
+    QGuiApplication::restoreOverrideCursor();
+    if (!r.connected)
+        Messages::error(club::kNoConnectionCaption, club::kNoConnectionForUpdate);
+    else if (!r.status)
+        Messages::error(club::kClubListCaption, r.status.error());
+    fillClubList();
+    report(selectClubInList());
+    if (r.updated)
+        Messages::info(club::kClubListCaption, club::kClubListUpdated);
+}
+
+void TabVerein::colourHints()
+{
+    // A style sheet of their own: the application's style sheet would cover a palette colour.
+    const QString sheet = QStringLiteral("QLabel { color: %1; font-weight: bold; }")
+                              .arg(hintRed(QApplication::palette()).name());
+    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2})
+        if (hint->styleSheet() != sheet)
+            hint->setStyleSheet(sheet);
+    // The drop-down list keeps the skin's colours under the yellow combo box.
+    QAbstractItemView *view = ui->cmbRUVEL_Vereine->view();
+    QPalette p = view->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Button, QPalette::ButtonText})
+        p.setColor(role, QApplication::palette().color(role));
+    if (p != view->palette())
+        view->setPalette(p);
+    markListsMustFill();
+}
+
+void TabVerein::markListsMustFill()
+{
+    // The lists are required too. A closed combo box paints in the button
+    // colour; the base colour stays on the edit part so the drop-down list
+    // keeps the skin's. Marked again with every skin: a new style sheet
+    // polishes the combo box's edit afresh.
+    MarkMustFill(ui->cmbRUVEL_Vereine->lineEdit());
+    MarkMustFill(ui->cmbRUVEL_Vereine);
+    for (QComboBox *list : {ui->cmbRUVEL_Vereine, ui->cmbSportart}) {
+        QPalette p = list->palette();
+        p.setColor(QPalette::Button, QColor(255, 250, 176));
+        p.setColor(QPalette::ButtonText, Qt::black);
+        if (p != list->palette())
+            list->setPalette(p);
+    }
+}
+
+void TabVerein::changeEvent(QEvent *event)
+{
+    FramePage::changeEvent(event);
+    // A new skin sets the application's palette and then its style sheet.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        colourHints();
 }
 
 } // namespace vm

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
 namespace Ui {
 class TabVerein;
 }
@@ -16,6 +20,12 @@ class TabVerein;
 namespace vm {
 
 class ServerControls;
+
+// A mail button beside an address edit: "mailto:" + address through the
+// message service when the address is not empty; a failure is told under `caption`.
+void wireMailButton(QToolButton *button, QLineEdit *address, const QString &caption);
+// A red that reads on the label's background (contrast at least 4.5 : 1), for hints.
+QColor hintRed(const QPalette &palette);
 
 class TabVerein : public FramePage {
     Q_OBJECT
@@ -38,10 +48,21 @@ public:
 
     ServerControls *serverControls() const { return m_server; }
 
+    // btnRUVEL_Vereine_Aktu: fetches the association's club list, stores it
+    // (new numbers added, known ones updated, none deleted), shows it again
+    // and says how it went.
+    void btnRUVEL_Vereine_AktuClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void cmbRUVEL_VereineClick(int index);
     void cmbSportartClick(int index);
     Status selectClubInList();
+    void colourHints();
+    void markListsMustFill();
+    QString listColumn(int row, int column) const;
 
     std::unique_ptr<Ui::TabVerein> ui;
     TDM &m_dm;
