@@ -117,7 +117,12 @@ TabSpieler::TabSpieler(TDM &dm, ClubIdentity &club, const QString &currentSeason
     clearEdits();
 }
 
-TabSpieler::~TabSpieler() = default;
+TabSpieler::~TabSpieler()
+{
+    // Edits losing the focus while the page goes must not reach a half-destroyed page.
+    for (QObject *c : findChildren<QObject *>())
+        c->disconnect(this);
+}
 
 void TabSpieler::setToday(const QDate &day)
 {
@@ -176,6 +181,40 @@ void TabSpieler::setUpGrid()
         font.setBold(true);
         return font;
     });
+}
+
+void TabSpieler::applyColumns()
+{
+    static const char *const shown[] = {"LfdNr", "Passnummer", "Name", "Vorname", "Altersklasse", "SpBerHalle", "SpBerFeld"};
+    QTableView *grid = ui->DBSpielerGrid;
+    const QStringList &fields = m_model->fieldNames();
+    for (int c = 0; c < fields.size(); ++c) {
+        bool visible = false;
+        for (const char *name : shown)
+            visible = visible || fields[c] == QLatin1String(name);
+        grid->setColumnHidden(c, !visible);
+    }
+    auto *proxy = static_cast<PlayerGridProxy *>(m_proxy);
+    const int halle = m_model->fieldIndex(QStringLiteral("SpBerHalle"));
+    const int feld = m_model->fieldIndex(QStringLiteral("SpBerFeld"));
+    if (halle < 0 || feld < 0)
+        return;
+    m_model->setHeaderData(halle, Qt::Horizontal, QStringLiteral("H"));
+    m_model->setHeaderData(feld, Qt::Horizontal, QStringLiteral("F"));
+    proxy->hints = {{halle, QStringLiteral("spielberechtigt für Halle")}, {feld, QStringLiteral("spielberechtigt für Feld")}};
+    proxy->setCheckColumn(halle);
+    proxy->setCheckColumn(feld);
+    QHeaderView *h = grid->horizontalHeader();
+    const int narrow = grid->fontMetrics().horizontalAdvance(QStringLiteral("MM")) + 16;
+    h->resizeSection(halle, narrow);
+    h->resizeSection(feld, narrow);
+    h->resizeSection(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
+    h->resizeSection(m_model->fieldIndex(QStringLiteral("Passnummer")),
+                     grid->fontMetrics().horizontalAdvance(QStringLiteral("Passnummer")) + 12);
+    h->resizeSection(m_model->fieldIndex(QStringLiteral("Altersklasse")),
+                     grid->fontMetrics().horizontalAdvance(QStringLiteral("Altersklasse")) + 12);
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(m_model->fieldIndex(QStringLiteral("Name")), QHeaderView::Stretch);
 }
 
 void TabSpieler::setUpSeasonButtons()
@@ -264,6 +303,7 @@ void TabSpieler::connectEdits()
     connect(ui->DBSpielerGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
         m_shownRow = -1;
         if (m_mode != Mode::Insert)
             clearEdits();
@@ -343,8 +383,9 @@ void TabSpieler::FillAgeClassList()
 void TabSpieler::seasonChosen(bool indoorButton)
 {
     QRadioButton *checked = nullptr;
-    for (QRadioButton *b : indoorButton ? std::initializer_list<QRadioButton *>{ui->chkAlterHalle, ui->chkAlterHallePlus}
-                                        : std::initializer_list<QRadioButton *>{ui->chkAlterFeld, ui->chkAlterFeldPlus})
+    QRadioButton *const pair[2] = {indoorButton ? ui->chkAlterHalle : ui->chkAlterFeld,
+                                   indoorButton ? ui->chkAlterHallePlus : ui->chkAlterFeldPlus};
+    for (QRadioButton *b : pair)
         if (b->isChecked())
             checked = b;
     if (!checked)

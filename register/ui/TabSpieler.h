@@ -70,6 +70,7 @@ private:
     enum class Mode { Browse, Insert, Edit };
 
     void setUpGrid();
+    void applyColumns(); // hidden columns, headers and widths after the model was read
     void setUpSeasonButtons();
     void connectEdits();
     void seasonChosen(bool indoorButton);
