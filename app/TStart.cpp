@@ -23,6 +23,7 @@
 #include "register/ClubRecord.h"
 #include "register/ui/TabAbteilungsleiter.h"
 #include "register/ui/TabPlatz.h"
+#include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
 
 #include <QApplication>
@@ -290,7 +291,7 @@ FramePage *TStart::buildPage(int id)
     case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
     case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
     case PageAdressen: return placeholderPage(QStringLiteral("TabAdressen1"), QStringLiteral("Adressen"), m_pages);
-    case PageSpieler: return placeholderPage(QStringLiteral("TabSpieler1"), QStringLiteral("Spieler"), m_pages);
+    case PageSpieler: return new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
     default: return placeholderPage(QStringLiteral("TabSchiri1"), QStringLiteral("Schiedsrichter"), m_pages);
     }
 }

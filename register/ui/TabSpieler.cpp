@@ -167,7 +167,7 @@ void TabSpieler::setUpGrid()
         return players::rowBackground(m_model->value(i.row(), QStringLiteral("NeuerPass")).toInt());
     });
     auto goalkeeper = [this](const QModelIndex &i) {
-        return i.column() != 0 && m_model->value(i.row(), QStringLiteral("Korbhueter")).toInt() != 0;
+        return m_model->value(i.row(), QStringLiteral("Korbhueter")).toInt() != 0;
     };
     proxy->setForeground([this, goalkeeper](const QModelIndex &i) -> QVariant {
         if (goalkeeper(i))
@@ -416,7 +416,8 @@ void TabSpieler::RecalcAgeClasses()
                   jahr = QStringLiteral("SpBerEndeJahr"), klasse = QStringLiteral("Altersklasse"),
                   neu = QStringLiteral("NeuerPass");
     const Status s = m_model->updateRows([&](RowEdit &edit) {
-        const players::PlayerValues p{players::dateOf(edit.storedValue(gebDat)), players::dateOf(edit.storedValue(ende)),
+        const QVariant storedEnd = edit.storedValue(ende);
+        const players::PlayerValues p{players::dateOf(edit.storedValue(gebDat)), players::dateOf(storedEnd),
                                       edit.storedValue(jahr).toString()};
         const players::Recalc r = players::recalcPlayer(p, m_indoor, m_referenceYear, day);
         if (!r.changed)
@@ -425,9 +426,10 @@ void TabSpieler::RecalcAgeClasses()
         red = red || r.red;
         if (edit.storedValue(klasse).toString() != r.altersklasse)
             edit.setValue(klasse, r.altersklasse);
-        if (edit.storedValue(neu).isNull() || edit.storedValue(neu).toInt() != r.neuerPass)
+        const QVariant storedPass = edit.storedValue(neu);
+        if (storedPass.isNull() || storedPass.toInt() != r.neuerPass)
             edit.setValue(neu, r.neuerPass);
-        if (players::dateOf(edit.storedValue(ende)) != r.spBerEnde)
+        if (p.spBerEnde != r.spBerEnde)
             edit.setValue(ende, dateValue(r.spBerEnde));
     });
     report(s);
