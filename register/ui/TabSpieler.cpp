@@ -101,6 +101,8 @@ TabSpieler::TabSpieler(TDM &dm, ClubIdentity &club, const QString &currentSeason
     bold.setBold(true);
     ui->lblSpielerAuswahl->setFont(bold);
     ui->lblAuswahlTitel->setFont(bold);
+    // At the minimum width the count wraps before the season captions are cut.
+    ui->lblAnzahl->setWordWrap(true);
     ui->pnlAuswahl->setFrameShadow(QFrame::Raised);
     ui->pnlAuswahl->setLineWidth(1);
     ui->AnzSpiele->setValidator(new QIntValidator(0, 999999, ui->AnzSpiele));
