@@ -4,6 +4,7 @@
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/Win1252.h"
+#include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpGet.h"
 #include "platform/secrets/SecretBox.h"
 
@@ -11,9 +12,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -25,6 +28,10 @@ namespace {
 // unreachable host gives up after about twelve seconds, a refused one at once.
 constexpr int kConnectAttempts = 3;
 constexpr int kRetryPauseMs = 100;
+// A settings file is a few hundred bytes; anything far beyond is no settings file.
+constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
+// Room a download leaves on the disk.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
 
 bool s_connected = false;
 bool s_busy = false;
@@ -85,7 +92,7 @@ Result<ServerSettings> fetchSettings(const QString &address, const Folders &fold
         return Result<ServerSettings>::failure(kServerNotFound);
     QDir().mkpath(folders.temp);
     const QString local = folders.temp + QStringLiteral("Server.inx");
-    if (!net::HttpGet(url, local))
+    if (!net::HttpGet(url, local, kMaxSettingsFileBytes))
         return Result<ServerSettings>::failure(kServerNotFound);
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly))
@@ -154,20 +161,59 @@ QString IniText::value(const QString &section, const QString &key) const
     return m_sections.value(section.toLower()).value(key.toLower());
 }
 
+bool IniText::has(const QString &section, const QString &key) const
+{
+    const auto it = m_sections.constFind(section.toLower());
+    return it != m_sections.constEnd() && it->contains(key.toLower());
+}
+
+namespace {
+
+// "host" or "host:port" with a port from 1 to 65535.
+bool validHostAndPort(const QString &host)
+{
+    if (!net::detail::validHost(host))
+        return false;
+    const int colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || host.endsWith(QLatin1Char(']')))
+        return true;
+    const int port = host.mid(colon + 1).toInt();
+    return port >= 1 && port <= 65535;
+}
+
+} // namespace
+
 Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key)
 {
-    const IniText ini = IniText::parse(win1252::decode(scramble(scrambled, key)));
-    const QString server = QStringLiteral("Server");
-    if (ini.value(server, server).isEmpty())
+    const auto invalid = [] {
         return Result<ServerSettings>::failure(
             QStringLiteral("Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen."));
+    };
+    const QString text = win1252::decode(scramble(scrambled, key));
+    // A file cut short (a server that closes early sends no length) must not
+    // replace good settings: every key is there, the last line is ended, and
+    // both addresses are host names.
+    if (!text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+        return invalid();
+    const IniText ini = IniText::parse(text);
+    const QString server = QStringLiteral("Server");
+    const QString sms = QStringLiteral("SMS");
+    const QString rufnummer = QStringLiteral("Rufnummer");
+    for (const char *k : {"ServerWWW", "Server", "Pfad", "Benutzer", "Passwort"}) {
+        if (!ini.has(server, QLatin1String(k)))
+            return invalid();
+    }
+    if (!ini.has(sms, rufnummer))
+        return invalid();
     ServerSettings s;
     s.www = ini.value(server, QStringLiteral("ServerWWW"));
     s.server = ini.value(server, server);
     s.path = ini.value(server, QStringLiteral("Pfad"));
     s.user = ini.value(server, QStringLiteral("Benutzer"));
     s.password = ini.value(server, QStringLiteral("Passwort"));
-    s.sms = ini.value(QStringLiteral("SMS"), QStringLiteral("Rufnummer"));
+    s.sms = ini.value(sms, rufnummer);
+    if (!validHostAndPort(s.server) || !validHostAndPort(s.www))
+        return invalid();
     return s;
 }
 
@@ -304,7 +350,11 @@ bool ServerDownload(const QString &remote, const QString &local)
     net::FtpClient &session = serverSession();
     const QString path = remotePath(serverSettings(), remote);
     const auto size = session.size(path);
-    const bool ok = size && size.value() > 0 && session.get(path, local, size.value());
+    // The announced size is the limit of the transfer; one the disk cannot hold is not started.
+    const QStorageInfo disk(QFileInfo(local).absolutePath());
+    const bool fits = !disk.isValid() || disk.bytesAvailable() < 0
+        || (size && size.value() <= disk.bytesAvailable() - kDiskReserve);
+    const bool ok = size && size.value() > 0 && fits && session.get(path, local, size.value());
     session.disconnect();
     return ok;
 }
@@ -354,7 +404,7 @@ Status storeWebAddress(const QString &address, const Folders &folders)
         return Status::failure(kServerNotFound);
     // Only the answer counts; the file holds the scrambled password and goes at once.
     const QString test = folders.program + QStringLiteral("Test.txt");
-    const Status fetched = net::HttpGet(url, test);
+    const Status fetched = net::HttpGet(url, test, kMaxSettingsFileBytes);
     QFile::remove(test);
     if (!fetched)
         return Status::failure(kServerNotFound);

@@ -63,14 +63,17 @@ public:
     static IniText parse(const QString &text);
     bool hasSection(const QString &section) const;
     QString value(const QString &section, const QString &key) const; // empty when missing
+    bool has(const QString &section, const QString &key) const;
 
 private:
     QHash<QString, QHash<QString, QString>> m_sections;
 };
 
-// Reads a scrambled settings file (Windows-1252 once unscrambled). A text
-// without section "Server" naming an FTP host is not a settings file: failure,
-// so a stray web page never wipes the stored settings.
+// Reads a scrambled settings file (Windows-1252 once unscrambled). Only a
+// complete file counts: section "Server" with ServerWWW, Server, Pfad,
+// Benutzer and Passwort, section "SMS" with Rufnummer (values may be empty,
+// the two addresses must be "host[:port]"), and an ended last line. Anything
+// else (a stray web page, a file cut short) fails, so the stored settings stay.
 Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key = inxKey());
 
 // ---- table Zugang (the first record)

@@ -7,6 +7,9 @@ namespace vm {
 // (section ".note.velmora.version"), without running the file.
 // Empty when the file has no such note or is not an ELF file.
 QString readVersionNote(const QString &filePath);
+// The same for the bytes of a file; a file larger than kMaxExecutableSize has no version.
+QString versionNoteFromBytes(const uchar *data, quint64 size);
+constexpr qint64 kMaxExecutableSize = qint64(1) << 30;
 
 // The running executable's own path.
 QString ownExecutablePath();

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev qt6-translations-l10n
   xvfb xauth x11-apps x11-utils imagemagick poppler-utils cabextract gcab python3-pyftpdlib xdg-utils unrtf sqlite3 unzip
   fonts-dejavu-core fonts-liberation2
+  clang libclang-rt-14-dev  # fuzz/ targets: clang and its libFuzzer runtime
 )
 
 missing=()

@@ -10,7 +10,8 @@ using ReceivedFn = std::function<void(qint64 received)>;
 
 // Creates (or truncates) localPath and writes the response body into it.
 // Returns an empty text on success (status 200, body complete), otherwise
-// the German reason. The file is left as far as it got.
-QString httpGet(const QString &url, const QString &localPath, const ReceivedFn &received = {});
+// the German reason, and the file is removed. A body larger than maxBytes
+// ends the transfer at once, so an endless answer never fills the disk.
+QString httpGet(const QString &url, const QString &localPath, qint64 maxBytes, const ReceivedFn &received = {});
 
 } // namespace vmx

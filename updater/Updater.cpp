@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QUrl>
 
 #include <cstdio>
@@ -17,6 +18,10 @@ namespace {
 
 const QString kCaptionCheck = QStringLiteral("Internet-Updates");
 constexpr qint64 kMaxListBytes = 1 << 20;
+constexpr qint64 kMaxSignatureBytes = 4096;
+// Room left on the disk after a download, so an update never fills it.
+constexpr qint64 kDiskReserve = qint64(64) << 20;
+const QString kPartSuffix = QStringLiteral(".download");
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
@@ -61,6 +66,16 @@ QString Updater::url(const QString &name) const
         + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
+void Updater::removeLeftovers() const
+{
+    for (const QString &folder : {m_folders.program, m_folders.reports}) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("*") + kPartSuffix}, QDir::Files | QDir::Hidden,
+                                                  QDir::Name | QDir::IgnoreCase))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 void Updater::removeScratchList() const
 {
     removeFile(m_folders.scratch, QString::fromLatin1(kListName));
@@ -79,7 +94,7 @@ CheckResult Updater::check(const ReceivedFn &progress)
     const QString listPath = m_folders.scratch + QString::fromLatin1(kListName);
     const QString sigPath = m_folders.scratch + QString::fromLatin1(kListSigName);
 
-    const QString err = httpGet(url(QString::fromLatin1(kListName)), listPath, progress);
+    const QString err = httpGet(url(QString::fromLatin1(kListName)), listPath, kMaxListBytes, progress);
     if (!err.isEmpty()) {
         QFile::remove(listPath);
         return {CheckResult::DownloadFailed, kCaptionCheck, QStringLiteral("Download abgebrochen"), err};
@@ -97,7 +112,7 @@ CheckResult Updater::check(const ReceivedFn &progress)
     if (m_publicKey.isEmpty())
         return {CheckResult::SignatureBad, kCaptionCheck,
                 QStringLiteral("In dieser Programmversion ist kein Prüfschlüssel für Updates hinterlegt.") + refusal, {}};
-    const QString sigErr = httpGet(url(QString::fromLatin1(kListSigName)), sigPath);
+    const QString sigErr = httpGet(url(QString::fromLatin1(kListSigName)), sigPath, kMaxSignatureBytes);
     if (!sigErr.isEmpty())
         return {CheckResult::SignatureBad, kCaptionCheck,
                 QStringLiteral("Die Update-Liste ist nicht signiert.") + refusal, sigErr};
@@ -144,11 +159,17 @@ QString Updater::installRow(int index, InstallListener &listener, qint64 complet
     const QString target = existing.isEmpty() ? folder + row.name : existing;
     // Downloaded beside the target and put in place only when complete and
     // verified, so a broken transfer never leaves a half file behind.
-    const QString part = target + QStringLiteral(".download");
+    const QString part = target + kPartSuffix;
     QDir().mkpath(folder);
     QFile::remove(part);
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() - kDiskReserve < row.size)
+        return QStringLiteral("Die Datei \"%1\" wurde nicht installiert: auf dem Datenträger ist nicht "
+                              "genug Platz frei.")
+            .arg(row.name);
 
-    const QString err = httpGet(url(row.name), part, [&](qint64 received) {
+    // The signed list gives the size: a longer body is cut off at once.
+    const QString err = httpGet(url(row.name), part, row.size, [&](qint64 received) {
         listener.bytes(received, completed + received);
     });
     if (!err.isEmpty()) {

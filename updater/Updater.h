@@ -53,6 +53,9 @@ public:
     // Installs every marked row in list order; stops at the first failure.
     InstallResult install(InstallListener &listener);
 
+    // Removes the ".download" files an interrupted earlier installation left
+    // beside the program files and templates.
+    void removeLeftovers() const;
     // Removes the downloaded list and its signature from the scratch folder.
     void removeScratchList() const;
     // The main program file, when it exists.

@@ -15,18 +15,24 @@ namespace {
 constexpr quint32 kNoteType = 0x564d5631u; // "VMV1"
 const char kNoteName[] = "Velmora";
 
+// Bytes of the file, mapped or read; every access goes through readAt's bounds check.
+struct Bytes {
+    const uchar *data;
+    quint64 size;
+};
+
 template <class T>
-bool readAt(const QByteArray &data, quint64 offset, T &out)
+bool readAt(const Bytes &data, quint64 offset, T &out)
 {
-    if (offset > quint64(data.size()) || quint64(data.size()) - offset < sizeof(T))
+    if (offset > data.size || data.size - offset < sizeof(T))
         return false;
-    std::memcpy(&out, data.constData() + offset, sizeof(T));
+    std::memcpy(&out, data.data + offset, sizeof(T));
     return true;
 }
 
-QString scanNotes(const QByteArray &data, quint64 offset, quint64 size)
+QString scanNotes(const Bytes &data, quint64 offset, quint64 size)
 {
-    if (offset > quint64(data.size()) || size > quint64(data.size()) - offset)
+    if (offset > data.size || size > data.size - offset)
         return {};
     const quint64 end = offset + size;
     for (quint64 pos = offset; pos + 12 <= end;) {
@@ -40,8 +46,8 @@ QString scanNotes(const QByteArray &data, quint64 offset, quint64 size)
         if (next > end || next <= pos)
             return {};
         if (type == kNoteType && namesz == sizeof(kNoteName)
-            && std::memcmp(data.constData() + nameOff, kNoteName, sizeof(kNoteName)) == 0) {
-            QByteArray desc(data.constData() + descOff, int(descsz));
+            && std::memcmp(data.data + nameOff, kNoteName, sizeof(kNoteName)) == 0) {
+            QByteArray desc(reinterpret_cast<const char *>(data.data + descOff), qsizetype(descsz));
             const int nul = desc.indexOf('\0');
             if (nul >= 0)
                 desc.truncate(nul);
@@ -54,15 +60,9 @@ QString scanNotes(const QByteArray &data, quint64 offset, quint64 size)
 
 } // namespace
 
-QString readVersionNote(const QString &filePath)
+QString versionNoteFromBytes(const uchar *bytes, quint64 size)
 {
-    QFile f(filePath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 size = f.size();
-    uchar *map = size > 0 ? f.map(0, size) : nullptr;
-    const QByteArray data = map ? QByteArray::fromRawData(reinterpret_cast<const char *>(map), int(size))
-                                : f.readAll();
+    const Bytes data{bytes, bytes ? size : 0};
     Elf64_Ehdr eh{};
     if (!readAt(data, 0, eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0
         || eh.e_ident[EI_CLASS] != ELFCLASS64)
@@ -88,6 +88,21 @@ QString readVersionNote(const QString &filePath)
         }
     }
     return {};
+}
+
+QString readVersionNote(const QString &filePath)
+{
+    QFile f(filePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    // A file this large is no executable of ours: it has no version.
+    const qint64 size = f.size();
+    if (size <= 0 || size > kMaxExecutableSize)
+        return {};
+    if (const uchar *map = f.map(0, size))
+        return versionNoteFromBytes(map, quint64(size));
+    const QByteArray data = f.read(size);
+    return versionNoteFromBytes(reinterpret_cast<const uchar *>(data.constData()), quint64(data.size()));
 }
 
 QString dateiVersion(const QString &filePath)

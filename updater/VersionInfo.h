@@ -8,6 +8,9 @@ namespace vmx {
 
 // The version note of an executable; empty when the file has none.
 QString readVersionNote(const QString &filePath);
+// The same for the bytes of a file; a file larger than kMaxExecutableSize has no version.
+QString versionNoteFromBytes(const uchar *data, quint64 size);
+constexpr qint64 kMaxExecutableSize = qint64(1) << 30;
 
 // DateiVersion: the version of a file ("2.0.0.0"); an empty name means the
 // updater itself; a file without a version gives "Keine Versionsnummer".

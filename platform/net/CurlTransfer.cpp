@@ -82,9 +82,20 @@ Status cannotWrite(const QString &localFile)
     return Status::failure(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.").arg(localFile));
 }
 
+QString tooLarge(const QString &subject, qint64 maxBytes)
+{
+    return QStringLiteral("Die Datei „%1“ ist größer als erwartet (mehr als %2 Bytes); "
+                          "die Übertragung wurde abgebrochen.")
+        .arg(subject)
+        .arg(maxBytes);
+}
+
 QString curlMessage(CURLcode code, const QString &subject, long responseCode)
 {
     switch (code) {
+    case CURLE_FILESIZE_EXCEEDED:
+        return QStringLiteral("Die Datei „%1“ ist größer als erlaubt; die Übertragung wurde abgebrochen.")
+            .arg(subject);
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Der Server „%1“ wurde nicht gefunden.").arg(subject);
     case CURLE_COULDNT_CONNECT:

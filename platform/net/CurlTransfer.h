@@ -40,6 +40,9 @@ Status perform(CURL *easy, CURLM *multi, const QString &subject);
 Status finishFile(QSaveFile &file, const Status &transfer);
 Status cannotWrite(const QString &localFile);
 
+// German message for a download cut off at its limit.
+QString tooLarge(const QString &subject, qint64 maxBytes);
+
 // German message for a libcurl result.
 QString curlMessage(CURLcode code, const QString &subject, long responseCode = 0);
 

@@ -27,13 +27,19 @@ bool usablePath(const QString &path)
 
 struct Download {
     QSaveFile *file;
+    qint64 limit = -1;      // the announced size; a server sending more is cut off
     qint64 received = 0;
+    bool tooLarge = false;
 };
 
 size_t writeToFile(char *data, size_t size, size_t count, void *user)
 {
     auto *d = static_cast<Download *>(user);
     const qint64 n = qint64(size * count);
+    if (d->limit >= 0 && n > d->limit - d->received) {
+        d->tooLarge = true;
+        return 0;
+    }
     if (d->file->write(data, n) != n)
         return 0; // curl ends the transfer with a write error
     d->received += n;
@@ -185,11 +191,13 @@ Status FtpClient::get(const QString &remotePath, const QString &localFile, qint6
     QSaveFile file(localFile);
     if (!file.open(QIODevice::WriteOnly))
         return detail::cannotWrite(localFile);
-    Download d{&file};
+    Download d{&file, expectedSize};
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &writeToFile);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &d);
     Status s = run(remotePath);
-    if (s.ok() && expectedSize >= 0 && d.received != expectedSize)
+    if (d.tooLarge)
+        s = Status::failure(detail::tooLarge(remotePath, expectedSize));
+    else if (s.ok() && expectedSize >= 0 && d.received != expectedSize)
         s = Status::failure(QStringLiteral("Die Übertragung von „%1“ wurde unterbrochen.").arg(remotePath));
     return detail::finishFile(file, s);
 }

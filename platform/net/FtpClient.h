@@ -47,7 +47,7 @@ public:
     Result<qint64> size(const QString &remotePath);
     // Fetches into a temporary file beside `localFile` and renames it only when
     // the transfer ended well (and, with expectedSize >= 0, brought that many
-    // bytes); otherwise the local file stays as it was.
+    // bytes, cutting off a server that sends more); otherwise the local file stays as it was.
     Status get(const QString &remotePath, const QString &localFile, qint64 expectedSize = -1);
     // Stores the local file under the remote path, replacing a file there.
     Status put(const QString &localFile, const QString &remotePath);

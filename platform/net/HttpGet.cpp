@@ -4,6 +4,7 @@
 
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace vm::net {
 
@@ -12,12 +13,20 @@ namespace {
 struct Context {
     QSaveFile *file;
     const Progress *progress;
+    qint64 maxBytes;
+    qint64 written = 0;
+    bool tooLarge = false;
 };
 
 size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
     auto *c = static_cast<Context *>(user);
     const qint64 n = qint64(size * count);
+    if (n > c->maxBytes - c->written) {
+        c->tooLarge = true;
+        return 0;
+    }
+    c->written += n;
     return c->file->write(data, n) == n ? size_t(n) : 0;
 }
 
@@ -48,7 +57,7 @@ QString httpUrl(const QString &address, const QString &path)
     return scheme + a + path;
 }
 
-Status HttpGet(const QString &url, const QString &localFile, const Progress &progress)
+Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress)
 {
     detail::BusyGuard guard;
     if (!guard.acquired())
@@ -61,7 +70,7 @@ Status HttpGet(const QString &url, const QString &localFile, const Progress &pro
     QSaveFile file(localFile);
     if (!file.open(QIODevice::WriteOnly))
         return detail::cannotWrite(localFile);
-    Context context{&file, &progress};
+    Context context{&file, &progress, std::max<qint64>(maxBytes, 0)};
 
     CURL *easy = curl_easy_init();
     CURLM *multi = curl_multi_init();
@@ -86,8 +95,13 @@ Status HttpGet(const QString &url, const QString &localFile, const Progress &pro
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    // An announced length above the limit is refused before the body starts.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(context.maxBytes));
 
-    Status s = detail::perform(easy, multi, parsed.host() + parsed.path());
+    const QString subject = parsed.host() + parsed.path();
+    Status s = detail::perform(easy, multi, subject);
+    if (context.tooLarge)
+        s = Status::failure(detail::tooLarge(subject, context.maxBytes));
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
     return detail::finishFile(file, s);

@@ -15,7 +15,9 @@ using Progress = std::function<void(qint64 received, qint64 total)>;
 
 // url: "http://" or "https://" (redirects are followed between these only).
 // Every failure (no server, HTTP error, broken transfer) gives its German message.
-Status HttpGet(const QString &url, const QString &localFile, const Progress &progress = {});
+// A body larger than maxBytes ends the transfer at once (an endless answer
+// never fills the disk); nothing of it is left behind.
+Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress = {});
 
 // "http://" + address + path for an address typed as "host[:port]" (a leading
 // "http://" or "https://" is kept, trailing "/" dropped); empty when the

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct ExprNode {
     QVariant value;                 // Literal
     QString a, b;                   // Field: dataset, field; Variable: name; Binary: operator
     std::vector<std::shared_ptr<const ExprNode>> args;
+    int height = 1;                 // levels below and including this node
 };
 
 namespace {
@@ -213,12 +215,21 @@ private:
         return true;
     }
 
-    static NodePtr make(ExprNode::Kind k, const QString &op, std::vector<NodePtr> args)
+    // A long flat chain ("1+1+...") nests as deep as it is long; evaluating,
+    // collecting and freeing it all recurse, so the tree's height is capped here.
+    NodePtr make(ExprNode::Kind k, const QString &op, std::vector<NodePtr> args)
     {
         auto n = std::make_shared<ExprNode>();
         n->kind = k;
         n->a = op;
+        for (const NodePtr &a : args)
+            n->height = std::max(n->height, a->height + 1);
         n->args = std::move(args);
+        if (n->height > kMaxExpressionHeight) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("Der Ausdruck ist zu lang oder zu tief verschachtelt.");
+            return nullptr;
+        }
         return n;
     }
 
@@ -245,6 +256,8 @@ private:
             if (!right)
                 return nullptr;
             left = make(ExprNode::Binary, op, {left, right});
+            if (!left)
+                return nullptr;
         }
         return left;
     }
@@ -423,7 +436,7 @@ int compareValues(const QVariant &l, const QVariant &r)
 
 QVariant eval(const ExprNode &n, ExprContext &ctx, QString &error, int depth)
 {
-    if (depth > kMaxExpressionDepth * 4) {
+    if (depth > kMaxExpressionHeight) {
         error = QStringLiteral("Der Ausdruck ist zu tief verschachtelt.");
         return {};
     }

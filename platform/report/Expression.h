@@ -45,6 +45,8 @@ private:
 
 // Deepest nesting the parser and evaluator accept.
 constexpr int kMaxExpressionDepth = 64;
+// Most levels an expression's tree may have (a chain of n terms has n).
+constexpr int kMaxExpressionHeight = kMaxExpressionDepth * 4;
 
 bool toBool(const QVariant &v);
 // Text as a report shows it: ISO dates become dd.mm.yyyy, numbers German.

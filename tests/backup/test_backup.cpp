@@ -312,7 +312,7 @@ TEST_F(Backup, ReadBackCheckNeedsNoSecondCopyOnDisk)
     const qint64 archiveSize = QFileInfo(tmp.filePath("probe.max")).size();
     const qint64 dbSize = QFileInfo(db()).size();
     ASSERT_LT(archiveSize * 2, dbSize);
-    Result<QString> written = Result<QString>::failure({});
+    Result<QString> written = Result<QString>::failure(QString());
     {
         FileSizeLimit full(rlim_t(archiveSize + 4096));
         written = backup::writeBackup(db(), target(), kDay);
@@ -323,7 +323,7 @@ TEST_F(Backup, ReadBackCheckNeedsNoSecondCopyOnDisk)
 
     // No room even for the archive: a German message without internal names, nothing left behind.
     QDir().mkpath(tmp.filePath("Ziel2"));
-    Result<QString> failed = Result<QString>::failure({});
+    Result<QString> failed = Result<QString>::failure(QString());
     {
         FileSizeLimit full(rlim_t(archiveSize / 2));
         failed = backup::writeBackup(db(), tmp.filePath("Ziel2"), kDay.addDays(1));

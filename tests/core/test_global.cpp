@@ -1,10 +1,14 @@
 #include "core/Global.h"
+#include "platform/VersionNote.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstddef>
+#include <cstring>
+#include <elf.h>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -167,6 +171,56 @@ TEST(Global, FileVersionReadsTheVersionNote)
     EXPECT_EQ(FileVersion(QStringLiteral(VERSIONED_EXE)), QStringLiteral("2.3.4.5"));
     // A blank name means the running program; this test binary carries no note.
     EXPECT_EQ(FileVersion(QStringLiteral("  ")), QStringLiteral("Keine Version angegeben"));
+}
+
+// A file over 2 GiB once turned its size negative and the reader ran through
+// wild memory; a huge, cut or strange file has no version now.
+TEST(Global, HugeCutOrStrangeFilesHaveNoVersion)
+{
+    QTemporaryDir dir;
+    const QString none = QStringLiteral("Keine Version angegeben");
+    const QByteArray exe = test::readFile(QStringLiteral(VERSIONED_EXE));
+    ASSERT_EQ(readVersionNote(QStringLiteral(VERSIONED_EXE)), QStringLiteral("2.3.4.5"));
+
+    // The note right at the start, the file made sparse beyond 2 GiB (costs no disk).
+    const QString huge = dir.filePath(QStringLiteral("huge"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(exe);
+        ASSERT_TRUE(f.resize((qint64(2) << 30) + 4096));
+    }
+    EXPECT_EQ(FileVersion(huge), none);
+
+    const auto patched = [&](std::size_t offset, quint64 value, int width) {
+        QByteArray b = exe;
+        std::memcpy(b.data() + offset, &value, size_t(width));
+        return b;
+    };
+    QByteArray bothFar = patched(offsetof(Elf64_Ehdr, e_shoff), ~quint64(0) - 8, 8);
+    std::memcpy(bothFar.data() + offsetof(Elf64_Ehdr, e_phoff), bothFar.constData() + offsetof(Elf64_Ehdr, e_shoff), 8);
+    QByteArray manyEmpty = patched(offsetof(Elf64_Ehdr, e_shentsize), 0, 2);
+    std::memcpy(manyEmpty.data() + offsetof(Elf64_Ehdr, e_shnum), "\xff\xff", 2);
+    std::memcpy(manyEmpty.data() + offsetof(Elf64_Ehdr, e_phnum), "\0\0", 2);
+    const struct { const char *name; QByteArray bytes; } strange[] = {
+        {"32-bit class", patched(EI_CLASS, ELFCLASS32, 1)},
+        {"headers beyond the end", bothFar},
+        {"65535 sections of size 0", manyEmpty},
+        {"ELF header cut", exe.left(40)},
+        {"magic only", exe.left(4)},
+    };
+    const QString file = dir.filePath(QStringLiteral("strange"));
+    for (const auto &c : strange) {
+        ASSERT_TRUE(test::writeFile(file, c.bytes));
+        EXPECT_EQ(FileVersion(file), none) << c.name;
+    }
+    // Cut anywhere: the version or none, never anything else.
+    for (qsizetype n : {qsizetype(64), qsizetype(65), qsizetype(200), qsizetype(1000), exe.size() / 3, exe.size() / 2,
+                        exe.size() - 1}) {
+        ASSERT_TRUE(test::writeFile(file, exe.left(n)));
+        const QString v = readVersionNote(file);
+        EXPECT_TRUE(v.isEmpty() || v == QStringLiteral("2.3.4.5")) << n << ": " << v.toStdString();
+    }
 }
 
 TEST(Global, FileDateIsTheModificationTimeOrNow)

@@ -33,21 +33,48 @@ TEST(SettingsFile, ReadsTheFileMadeByTheServerTool)
     EXPECT_FALSE(parseSettingsFile(inx, "K0rbB2").ok()); // made with another key
 }
 
-TEST(SettingsFile, MissingKeysAreEmptyAndNonSettingsAreRejected)
+// Only a complete file counts: a server that closes early sends a cut file
+// without a length, and that must never replace good settings.
+TEST(SettingsFile, OnlyACompleteFileCounts)
 {
     const QString key = "K0rbB1";
-    auto noSms = parseSettingsFile(scramble("[Server]\r\nServer=ftp.x\r\n", key), key);
-    ASSERT_TRUE(noSms.ok());
-    EXPECT_EQ(noSms->server, "ftp.x");
-    EXPECT_TRUE(noSms->sms.isEmpty());
-    EXPECT_TRUE(noSms->password.isEmpty());
+    const QByteArray full = "[Server]\r\nServerWWW=www.x\r\nServer=ftp.x:2121\r\nPfad=\r\nBenutzer=\r\nPasswort=\r\n"
+                            "[SMS]\r\nRufnummer=\r\n";
+    auto empties = parseSettingsFile(scramble(full, key), key);
+    ASSERT_TRUE(empties.ok()) << empties.error().toStdString();
+    EXPECT_EQ(empties->server, "ftp.x:2121");
+    EXPECT_TRUE(empties->sms.isEmpty());
+    EXPECT_TRUE(empties->password.isEmpty());
 
-    for (const QByteArray &bad : {QByteArray(), QByteArray("<html><body>Nicht gefunden</body></html>"),
-                                  QByteArray("[SMS]\r\nRufnummer=1\r\n"), QByteArray("[Server]\r\nServer=\r\n")}) {
+    const QByteArray incomplete[] = {
+        QByteArray(),
+        QByteArray("<html><body>Nicht gefunden</body></html>"),
+        QByteArray("[SMS]\r\nRufnummer=1\r\n"),
+        QByteArray("[Server]\r\nServer=\r\n"),
+        QByteArray("[Server]\r\nServer=ftp.x\r\n"),                            // the other keys missing
+        QByteArray(full).replace("[SMS]\r\nRufnummer=\r\n", ""),                // no section SMS
+        QByteArray(full).replace("Passwort=\r\n", ""),
+        QByteArray(full).replace("Rufnummer=\r\n", "Rufnummer=0170 12"),          // last line not ended
+        QByteArray(full).replace("ftp.x:2121", "ftp x"),
+        QByteArray(full).replace("ftp.x:2121", "ftp.x:0"),
+        QByteArray(full).replace("ftp.x:2121", "ftp.x:70000"),
+        QByteArray(full).replace("ftp.x:2121", ""),
+        QByteArray(full).replace("www.x", "www.x/pfad"),
+        QByteArray(full).replace("www.x", ""),
+    };
+    for (const QByteArray &bad : incomplete) {
         const auto r = parseSettingsFile(scramble(bad, key), key);
         EXPECT_FALSE(r.ok()) << bad.constData();
-        EXPECT_EQ(r.error(), "Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen.");
+        if (!r.ok())
+            EXPECT_EQ(r.error(), "Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen.");
     }
+
+    // The file of the server tool cut after any byte: never taken (a cut
+    // between CR and LF of the last line loses nothing).
+    const QByteArray inx = readFile(TEST_DATA_DIR "/server/Server.inx");
+    ASSERT_TRUE(parseSettingsFile(inx, key).ok());
+    for (qsizetype n = 0; n < inx.size() - 1; ++n)
+        EXPECT_FALSE(parseSettingsFile(inx.left(n), key).ok()) << "cut after " << n << " bytes";
 }
 
 TEST(BaseFolder, PathEqualToFtpHostChoosesKorbball)
@@ -193,18 +220,65 @@ TEST_F(StartTest, NoReachableWebServerKeepsZugangAndWritesNoServerTxt)
     EXPECT_FALSE(ServerConnect());
 }
 
-TEST_F(StartTest, SettingsFileWithoutSmsSectionEmptiesTheStoredNumber)
+TEST_F(StartTest, AnEmptySmsNumberEmptiesTheStoredOneAMissingSmsSectionKeepsEverything)
 {
     ServerSettings stored = settingsFor(a);
     stored.sms = "0170 9";
     ASSERT_TRUE(writeZugang(db, stored).ok());
-    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "pw", QString()));
 
-    const StartSettings r = loadSettingsAtStart(db, folders); // stored address first
+    // Without section "SMS" the file is incomplete: nothing changes.
+    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "pw", QString()));
+    StartSettings r = loadSettingsAtStart(db, folders); // stored address first
+    EXPECT_FALSE(r.obtained);
+    EXPECT_EQ(readZugang(db).value(), stored);
+
+    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "pw", QStringLiteral("")));
+    r = loadSettingsAtStart(db, folders);
     EXPECT_TRUE(r.obtained);
     EXPECT_TRUE(r.settings.sms.isEmpty());
     EXPECT_TRUE(readZugang(db)->sms.isEmpty());
     EXPECT_EQ(readZugang(db)->password, "pw");
+}
+
+// A web server that closes early without a length, or never stops sending:
+// the stored settings stay, nothing is left in the temporary folder, and
+// the start goes on to the next web server.
+TEST_F(StartTest, ASettingsFileCutShortOrEndlessKeepsTheStoredSettings)
+{
+    ASSERT_TRUE(a.isRunning() && b.isRunning());
+    ServerSettings stored = settingsFor(a);
+    stored.sms = "0170 9";
+    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "neu", "0170 1"));
+    publishSettings(b, settingsIni(b.httpHost(), b.ftpHost(), "verband", "pb", "B"));
+    for (const auto fault : {AssocServer::HttpFault::CutWithoutLength, AssocServer::HttpFault::Endless,
+                             AssocServer::HttpFault::EndlessChunked}) {
+        SCOPED_TRACE(int(fault));
+        a.clearCuts();
+        a.httpFault("Server.inx", fault);
+        QFile::remove(folders.program + "Server.txt");
+        QSqlQuery(db).exec("DELETE FROM Zugang");
+        ASSERT_TRUE(writeZugang(db, stored).ok());
+        const QString rawBefore = rawPassword();
+
+        StartSettings r = loadSettingsAtStart(db, folders); // only the stored address answers
+        EXPECT_FALSE(r.obtained);
+        EXPECT_EQ(r.settings, stored);
+        EXPECT_EQ(readZugang(db).value(), stored);
+        EXPECT_EQ(rawPassword(), rawBefore);
+        EXPECT_TRUE(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(QFile::exists(folders.program + "Server.txt"));
+
+        // Laden from that address fails and leaves the settings in force.
+        const LadenResult l = Laden(a.httpHost(), folders);
+        EXPECT_FALSE(l.status.ok());
+        EXPECT_EQ(serverSettings(), stored);
+
+        // The next web server's whole file is taken.
+        ScopedEnv makerIsB("VELMORA_MAKER_WWW", b.httpHost());
+        r = loadSettingsAtStart(db, folders);
+        EXPECT_TRUE(r.obtained);
+        EXPECT_EQ(readZugang(db)->sms, "B");
+    }
 }
 
 // ---------------------------------------------------------------- FTP routines

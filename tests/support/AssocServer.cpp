@@ -64,7 +64,19 @@ void AssocServer::cutFile(const QString &name)
         f.write(name.toUtf8() + '\n');
 }
 
-void AssocServer::clearCuts() { QFile::remove(m_root + QStringLiteral("cut.txt")); }
+void AssocServer::httpFault(const QString &name, HttpFault fault)
+{
+    static const char *const modes[] = {"nolength", "endless", "chunked"};
+    QFile f(m_root + QStringLiteral("http_faults.txt"));
+    if (f.open(QIODevice::Append))
+        f.write(QByteArray(modes[int(fault)]) + ' ' + name.toUtf8() + '\n');
+}
+
+void AssocServer::clearCuts()
+{
+    QFile::remove(m_root + QStringLiteral("cut.txt"));
+    QFile::remove(m_root + QStringLiteral("http_faults.txt"));
+}
 
 void AssocServer::stop()
 {

@@ -13,7 +13,8 @@
 // ftpRoot() is the FTP home ("haupt2/Korbball/...", "Korbball/..."); httpRoot()
 // the web root ("haupt2/Korbball/Server.inx"). Files may be added while it runs.
 // cutFile(name) makes the server send that file only half and drop the
-// connection (FTP and HTTP), to test broken transfers.
+// connection (FTP and HTTP), to test broken transfers; httpFault(name, ...)
+// answers a web request for it without a length, or without end.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -50,6 +51,13 @@ public:
     // Broken-transfer hook: a bare name matches that file in any folder, a
     // name with '/' the path below ftp/ or http/.
     void cutFile(const QString &name);
+    enum class HttpFault {
+        CutWithoutLength, // half the file, no Content-Length, then the connection closes
+        Endless,          // a body without Content-Length that never ends
+        EndlessChunked,   // a chunked body that never ends
+    };
+    void httpFault(const QString &name, HttpFault fault);
+    // Removes the cuts and the web faults.
     void clearCuts();
 
     // Stops the servers now (the destructor does it otherwise).

@@ -7,6 +7,10 @@
 #include "updater/VersionInfo.h"
 
 #include <QDir>
+#include <QFile>
+#include <cstddef>
+#include <cstring>
+#include <elf.h>
 
 using namespace vmx;
 using namespace vmx::test;
@@ -179,6 +183,46 @@ TEST_F(UpdaterTest, SignatureAcceptsOnlyTheSignedBytesUnderTheRightKey)
 
     EXPECT_EQ(fileSha256Hex(published("TEST_VMX.CSV")), sha256Hex(list));
     EXPECT_TRUE(fileSha256Hex(published("fehlt")).isEmpty());
+}
+
+// The updater's copy of the reader: a file over 2 GiB (sparse, no disk
+// used) or with a cut or strange header has no version.
+TEST(UpdaterVersion, HugeCutOrStrangeFilesHaveNoVersion)
+{
+    QTemporaryDir dir;
+    const QString none = QStringLiteral("Keine Versionsnummer");
+    const QByteArray elf = elfWithVersion("2.0.0.0");
+    const QString file = dir.filePath("prog");
+    ASSERT_TRUE(writeFile(file, elf));
+    ASSERT_EQ(dateiVersion(file), QStringLiteral("2.0.0.0"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize((qint64(2) << 30) + 4096));
+    }
+    EXPECT_EQ(dateiVersion(file), none);
+
+    const auto patched = [&](std::size_t offset, quint64 value, int width) {
+        QByteArray b = elf;
+        std::memcpy(b.data() + offset, &value, size_t(width));
+        return b;
+    };
+    const std::size_t note = sizeof(Elf64_Ehdr);
+    const struct { const char *name; QByteArray bytes; } strange[] = {
+        {"32-bit class", patched(EI_CLASS, ELFCLASS32, 1)},
+        {"sections beyond the end", patched(offsetof(Elf64_Ehdr, e_shoff), ~quint64(0) - 8, 8)},
+        {"section larger than the file", patched(elf.size() - sizeof(Elf64_Shdr) + offsetof(Elf64_Shdr, sh_size), ~quint64(0), 8)},
+        {"name size wraps", patched(note, 0xffffffffu, 4)},
+        {"description size wraps", patched(note + 4, 0xfffffffdu, 4)},
+    };
+    for (const auto &c : strange) {
+        ASSERT_TRUE(writeFile(file, c.bytes));
+        EXPECT_EQ(dateiVersion(file), none) << c.name;
+    }
+    for (qsizetype n = 0; n < elf.size(); ++n) {
+        ASSERT_TRUE(writeFile(file, elf.left(n)));
+        EXPECT_EQ(dateiVersion(file), none) << "cut after " << n << " bytes";
+    }
 }
 
 TEST(UpdaterVersion, ReadsTheNoteOfItsOwnBuildAndComparesNumberByNumber)

@@ -353,3 +353,82 @@ TEST_F(UpdaterWindowTest, ListThatCannotBeFetchedEndsTheCheck)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
+
+// Every download has a limit: an endless list ends the check with a German
+// reason and leaves no file; a list cut short without a length fails its signature.
+TEST_F(UpdaterWindowTest, EndlessOrCutListEndsTheCheckAndLeavesNothing)
+{
+    using Fault = vm::test::AssocServer::HttpFault;
+    publishStandard();
+    placeCurrentProgramFiles();
+    const struct {
+        Fault fault;
+        const char *says;
+        const char *memo;
+    } cases[] = {
+        {Fault::Endless, "Download abgebrochen", "größer als erwartet (mehr als 1048576 Bytes)"},
+        {Fault::EndlessChunked, "Download abgebrochen", "größer als erwartet"},
+        {Fault::CutWithoutLength, "Die Signatur der Update-Liste ist ungültig", "Die Signatur"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        m_server->clearCuts();
+        m_server->httpFault("TEST_VMX.CSV", c.fault);
+        m_desktop.shown.clear();
+        auto w = open();
+        ASSERT_EQ(m_desktop.shown.size(), 1);
+        EXPECT_TRUE(m_desktop.shown[0].text.startsWith(QString::fromUtf8(c.says))) << m_desktop.shown[0].text.toStdString();
+        EXPECT_TRUE(memo(*w).contains(QString::fromUtf8(c.memo))) << memo(*w).toStdString();
+        EXPECT_EQ(grid(*w)->rowCount(), 0);
+        EXPECT_FALSE(button(*w, "btnUpdate")->isEnabled());
+        if (c.fault != Fault::CutWithoutLength) // nothing of an endless answer stays
+            EXPECT_FALSE(QFile::exists(m_folders.scratch + "TEST_VMX.CSV"));
+    }
+}
+
+// A file is cut off at the size the signed list gives; the previous file stays
+// and no partial file is left.
+TEST_F(UpdaterWindowTest, EndlessFileIsCutOffAtItsListedSize)
+{
+    using Fault = vm::test::AssocServer::HttpFault;
+    const QDate oldDay = kDay.addDays(-30);
+    publishStandard();
+    placeLocal(m_folders.program + "VelmoraKB", "alt", oldDay);
+    placeLocal(m_folders.program + "VelmoraKB_Handbuch.PDF", kManual, kDay);
+    placeLocal(m_folders.program + "VelmoraKB.chm", kHelp, kDay);
+    for (const Fault fault : {Fault::Endless, Fault::EndlessChunked}) {
+        SCOPED_TRACE(int(fault));
+        m_server->clearCuts();
+        m_server->httpFault("VelmoraKB", fault);
+        m_desktop.shown.clear();
+        auto w = open();
+        QTest::mouseClick(button(*w, "btnUpdate"), Qt::LeftButton);
+        ASSERT_EQ(m_desktop.shown.size(), 1);
+        EXPECT_EQ(m_desktop.shown[0].icon, Icon::Warning);
+        EXPECT_TRUE(memo(*w).contains(QStringLiteral("größer als erwartet (mehr als %1 Bytes)").arg(kProgram.size())))
+            << memo(*w).toStdString();
+        EXPECT_EQ(readFile(m_folders.program + "VelmoraKB"), QByteArray("alt"));
+        EXPECT_FALSE(QFile::exists(m_folders.program + "VelmoraKB.download"));
+    }
+}
+
+// ".download" files of an interrupted earlier run go when the window opens;
+// nothing else in the folders is touched.
+TEST_F(UpdaterWindowTest, LeftoverDownloadsOfAnEarlierRunAreRemovedAtStart)
+{
+    publishStandard();
+    placeCurrentProgramFiles();
+    placeLocal(m_folders.program + "VelmoraKB.download", "halb", kDay);
+    placeLocal(m_folders.program + "VelmoraKB_Handbuch.PDF.DOWNLOAD", "halb", kDay);
+    placeLocal(m_folders.reports + "VMX_Liste.fr3.download", "halb", kDay);
+    placeLocal(m_folders.reports + "VMX_Eigene.fr3", "eigene Vorlage", kDay);
+    QDir().mkpath(m_folders.program + "Ordner.download");
+
+    auto w = open();
+    EXPECT_FALSE(QFile::exists(m_folders.program + "VelmoraKB.download"));
+    EXPECT_FALSE(QFile::exists(m_folders.program + "VelmoraKB_Handbuch.PDF.DOWNLOAD"));
+    EXPECT_FALSE(QFile::exists(m_folders.reports + "VMX_Liste.fr3.download"));
+    EXPECT_EQ(readFile(m_folders.reports + "VMX_Eigene.fr3"), QByteArray("eigene Vorlage"));
+    EXPECT_EQ(readFile(m_folders.program + "VelmoraKB"), kProgram);
+    EXPECT_TRUE(QFileInfo(m_folders.program + "Ordner.download").isDir());
+}

@@ -10,6 +10,11 @@ DIR/http is the web root ("haupt2/Korbball/Server.inx", ...).
 DIR/cut.txt (optional, read on every request) lists files that are sent only
 half before the connection is dropped: a bare name matches that name in any
 folder, a name with "/" matches the path below ftp/ or http/.
+DIR/http_faults.txt (optional, read on every request) holds lines "MODE NAME"
+for misbehaving web answers, NAME matched as in cut.txt:
+  nolength  the first half of the file, no Content-Length, then the connection closes
+  endless   a body without Content-Length that never ends
+  chunked   a chunked body that never ends
 
 Once both servers listen, one JSON line {"ftp_port": N, "http_port": N} goes
 to stdout; then the servers run until the process is killed (or, with
@@ -52,6 +57,24 @@ def is_cut(root, relpath):
         if entry == relpath or ("/" not in entry and entry == base):
             return True
     return False
+
+
+def http_fault(root, relpath):
+    """Mode of DIR/http_faults.txt for this path, or None."""
+    relpath = relpath.lstrip("/")
+    base = posixpath.basename(relpath)
+    try:
+        with open(os.path.join(root, "http_faults.txt"), encoding="utf-8") as f:
+            lines = [line.split(None, 1) for line in f if line.strip()]
+    except OSError:
+        return None
+    for parts in lines:
+        if len(parts) != 2:
+            continue
+        mode, entry = parts[0], parts[1].strip().lstrip("/")
+        if entry == relpath or ("/" not in entry and entry == base):
+            return mode
+    return None
 
 
 class HalfProducer:
@@ -104,6 +127,10 @@ def make_http_handler(root, verbose):
         def do_GET(self):
             rel = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path)
             local = self.translate_path(self.path)
+            fault = http_fault(root, rel) if os.path.isfile(local) else None
+            if fault:
+                self.misbehave(fault, local)
+                return
             if os.path.isfile(local) and is_cut(root, rel):
                 with open(local, "rb") as f:
                     data = f.read()
@@ -116,6 +143,33 @@ def make_http_handler(root, verbose):
                 self.close_connection = True
                 return
             super().do_GET()
+
+        def misbehave(self, mode, local):
+            self.close_connection = True
+            if mode == "chunked":
+                self.protocol_version = "HTTP/1.1"
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            if mode == "chunked":
+                self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                if mode == "nolength":
+                    with open(local, "rb") as f:
+                        data = f.read()
+                    self.wfile.write(data[: len(data) // 2])
+                    self.wfile.flush()
+                    return
+                block = b"x" * 65536
+                # Until the client gives up; a broken pipe ends the loop.
+                while True:
+                    if mode == "chunked":
+                        self.wfile.write(b"%x\r\n%s\r\n" % (len(block), block))
+                    else:
+                        self.wfile.write(block)
+            except OSError:
+                pass
 
         def log_message(self, fmt, *args):
             if verbose:

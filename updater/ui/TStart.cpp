@@ -90,6 +90,7 @@ TStart::TStart(const Folders &folders, const QByteArray &publicKey, Desktop &des
     connect(ui->btnUpdate, &QPushButton::clicked, this, &TStart::btnUpdateClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &TStart::btnEndeClick);
 
+    m_updater.removeLeftovers();
     if (!m_updater.readServerName()) {
         m_desktop.message(Icon::Error, QStringLiteral("VELMORA - Update"),
                           QStringLiteral("Der Server wurde nicht gefunden.\r\n\r\nDas Update kann nicht "

@@ -93,6 +93,7 @@ TEST_F(FtpClientTest, GetReplacesTheLocalFileOnlyWhenTheWholeFileArrived)
         {"missing", "/haupt2/Korbball/fehlt.bin", -1, false},
         {"cut in the middle", "/haupt2/Korbball/gross.bin", -1, true},
         {"shorter than announced", "/haupt2/Korbball/gross.bin", kBig.size() + 1, false},
+        {"longer than announced", "/haupt2/Korbball/gross.bin", kBig.size() / 4, false}, // cut off at the size
     };
     for (const Case &c : failing) {
         writeFile(target, old);
@@ -101,7 +102,8 @@ TEST_F(FtpClientTest, GetReplacesTheLocalFileOnlyWhenTheWholeFileArrived)
             server.cutFile("gross.bin");
         EXPECT_FALSE(client.get(c.remote, target, c.expected).ok()) << c.name;
         EXPECT_EQ(readFile(target), old) << c.name;
-        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{"ziel.bin"}) << c.name << ": temp left";
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ziel.bin"})
+            << c.name << ": temp left";
     }
 }
 

@@ -25,7 +25,7 @@ TEST(HttpGet, FetchesWholeFilesAndLeavesTheLocalFileOnEveryFailure)
     const QString base = "http://" + server.httpHost();
 
     qint64 lastReceived = 0, lastTotal = 0;
-    ASSERT_TRUE(net::HttpGet(base + "/haupt2/Korbball/Server.inx", target, [&](qint64 r, qint64 t) {
+    ASSERT_TRUE(net::HttpGet(base + "/haupt2/Korbball/Server.inx", target, body.size(), [&](qint64 r, qint64 t) {
                     lastReceived = r;
                     lastTotal = t;
                 }).ok());
@@ -45,12 +45,49 @@ TEST(HttpGet, FetchesWholeFilesAndLeavesTheLocalFileOnEveryFailure)
     };
     for (const Case &c : failing) {
         writeFile(target, old);
-        const Status s = net::HttpGet(c.url, target);
+        const Status s = net::HttpGet(c.url, target, 1 << 20);
         EXPECT_FALSE(s.ok()) << c.url.toStdString();
         EXPECT_TRUE(s.error().contains(c.message)) << s.error().toStdString();
         EXPECT_EQ(readFile(target), old) << c.url.toStdString();
     }
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files), QStringList{"Server.inx"});
+}
+
+// Every download has a limit: an endless answer or one longer than allowed
+// ends with a German message, no partial file, and the previous file kept.
+TEST(HttpGet, AnswersBeyondTheLimitAreCutOffAndLeaveNothing)
+{
+    QTemporaryDir root, work;
+    AssocServer server(root.path());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    const QString base = "http://" + server.httpHost() + "/haupt2/Korbball/";
+    for (const char *name : {"endlos.inx", "chunked.inx", "lang.inx", "genau.inx"})
+        writeFile(server.httpRoot() + "haupt2/Korbball/" + name, QByteArray(5000, 'a'));
+    server.httpFault("endlos.inx", AssocServer::HttpFault::Endless);
+    server.httpFault("chunked.inx", AssocServer::HttpFault::EndlessChunked);
+
+    const QString target = work.path() + "/Server.inx";
+    struct Case { const char *name; qint64 limit; const char *message; };
+    const Case cases[] = {
+        {"endlos.inx", 1 << 20, "größer als erwartet (mehr als 1048576 Bytes)"},
+        {"chunked.inx", 1 << 20, "größer als erwartet"},
+        {"lang.inx", 4999, "größer als erlaubt"}, // the announced length is refused before the body
+        {"genau.inx", 5000, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, "alt");
+        const Status s = net::HttpGet(base + c.name, target, c.limit);
+        if (!c.message) {
+            EXPECT_TRUE(s.ok()) << s.error().toStdString();
+            EXPECT_EQ(readFile(target), QByteArray(5000, 'a'));
+            continue;
+        }
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QString::fromUtf8(c.message))) << s.error().toStdString();
+        EXPECT_EQ(readFile(target), QByteArray("alt"));
+        EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Server.inx"});
+    }
 }
 
 TEST(HttpUrl, BuildsFromTypedAddressesAndRejectsOthers)

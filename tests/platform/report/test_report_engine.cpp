@@ -104,6 +104,64 @@ TEST(ReportExpression, RejectsBadTextWithAMessageAndNoCrash)
     }
 }
 
+// Long flat chains nest as deep as they are long: they and deep brackets end
+// in the template error instead of overflowing the stack.
+TEST(ReportExpression, LongChainsAndDeepNestingAreRefusedUpToTheLimit)
+{
+    const auto chain = [](int terms) {
+        QString s = QStringLiteral("1");
+        s.reserve(terms * 2);
+        for (int i = 1; i < terms; ++i)
+            s += QStringLiteral("+1");
+        return s;
+    };
+    // The longest chain that is allowed still evaluates.
+    auto longest = Expression::parse(chain(kMaxExpressionHeight));
+    ASSERT_TRUE(longest.ok()) << longest.error().toStdString();
+    struct NoNames : ExprContext {
+        bool field(const QString &, const QString &, QVariant &, QString &) override { return false; }
+        bool variable(const QString &, QVariant &, QString &) override { return false; }
+    } none;
+    QString error;
+    EXPECT_EQ(longest->evaluate(none, &error).toInt(), kMaxExpressionHeight);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    const QString deepBrackets = QString(100000, QLatin1Char('(')) + QStringLiteral("1") + QString(100000, QLatin1Char(')'));
+    const struct { QString expr; const char *fragment; } cases[] = {
+        {chain(kMaxExpressionHeight + 1), "zu lang oder zu tief verschachtelt"},
+        {chain(100000), "zu lang oder zu tief verschachtelt"},
+        {chain(300000), "zu lang oder zu tief verschachtelt"},
+        {QStringLiteral("Daten.\"Feld\" = ") + chain(100000), "zu lang oder zu tief verschachtelt"},
+        {deepBrackets, "zu tief verschachtelt"},
+    };
+    for (const auto &c : cases) {
+        auto e = Expression::parse(c.expr);
+        ASSERT_FALSE(e.ok()) << c.expr.left(40).toStdString();
+        EXPECT_TRUE(e.error().contains(QString::fromUtf8(c.fragment))) << e.error().toStdString();
+    }
+
+    // In a template: the usual message naming the template, nothing shown.
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("tief.fr3"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Report>\n  <Page>\n"
+                                  "    <ReportTitle height=\"10\">\n      <Text left=\"0\" top=\"0\" width=\"50\" "
+                                  "height=\"5\">[")
+                + c.expr.toUtf8() + QByteArrayLiteral("]</Text>\n    </ReportTitle>\n  </Page>\n</Report>\n"));
+        f.close();
+        vm::test::MessagesDouble messages;
+        Report r;
+        EXPECT_FALSE(r.load(file).ok());
+        EXPECT_FALSE(r.showPreview());
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages().first().text.contains(QStringLiteral("tief.fr3")));
+        EXPECT_TRUE(messages.messages().first().text.contains(QString::fromUtf8(c.fragment)))
+            << messages.messages().first().text.left(300).toStdString();
+    }
+}
+
 TEST(ReportExpression, SplitsTemplateTexts)
 {
     auto parts = parseTextTemplate(QStringLiteral("Seite [Page#] von [TotalPages#] ['a]b']"));
