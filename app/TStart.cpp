@@ -26,6 +26,7 @@
 #include "register/ui/TabAdressen.h"
 #include "register/ui/TabPlatz.h"
 #include "register/ui/TabSchiri.h"
+#include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
 
 #include <QApplication>
@@ -90,19 +91,6 @@ public:
         return s;
     }
 };
-
-// The register pages still to come: a heading on an empty page.
-FramePage *placeholderPage(const QString &objectName, const QString &text, QWidget *parent)
-{
-    auto *page = new FramePage(parent);
-    page->setObjectName(objectName);
-    auto *v = new QVBoxLayout(page);
-    auto *heading = new QLabel(text, page);
-    markHeading(heading);
-    v->addWidget(heading);
-    v->addStretch(1);
-    return page;
-}
 
 } // namespace
 
@@ -382,7 +370,7 @@ FramePage *TStart::buildPage(int id)
     case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
     case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
     case PageAdressen: return new TabAdressen(*m_dm, m_pages);
-    case PageSpieler: return placeholderPage(QStringLiteral("TabSpieler1"), QStringLiteral("Spieler"), m_pages);
+    case PageSpieler: return new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
     default: return new TabSchiri(*m_dm, app().club, m_pages);
     }
 }
