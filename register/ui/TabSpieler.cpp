@@ -794,6 +794,8 @@ void TabSpieler::btnAnonymisierenClick()
     // The grid shows the stored row again.
     m_shownRow = -1;
     Spielerauswahl();
+    if (const int again = m_model->rowOf(id); again >= 0)
+        selectRow(again);
     Messages::show(done.value());
 }
 

@@ -97,6 +97,11 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     : FramePage(parent), ui(std::make_unique<Ui::TabVerein>()), m_dm(dm), m_club(club)
 {
     ui->setupUi(this);
+    // Both halves start with their heading on one line.
+    ui->formVorstand->takeRow(ui->lblVorstand);
+    ui->layPage->removeWidget(ui->lblHeading);
+    ui->layPage->addWidget(ui->lblHeading, 0, 0);
+    ui->layPage->addWidget(ui->lblVorstand, 0, 1);
     setObjectName(QStringLiteral("TabVerein1"));
     markHeading(ui->lblHeading);
     markHeading(ui->lblVorstand);
