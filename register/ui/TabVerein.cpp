@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QFormLayout>
 #include <QTableView>
 
 namespace vm {
@@ -98,7 +99,9 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
 {
     ui->setupUi(this);
     // Both halves start with their heading on one line.
-    ui->formVorstand->takeRow(ui->lblVorstand);
+    const QFormLayout::TakeRowResult taken = ui->formVorstand->takeRow(ui->lblVorstand);
+    delete taken.labelItem;
+    delete taken.fieldItem;
     ui->layPage->removeWidget(ui->lblHeading);
     ui->layPage->addWidget(ui->lblHeading, 0, 0);
     ui->layPage->addWidget(ui->lblVorstand, 0, 1);
@@ -268,39 +271,6 @@ void TabVerein::cmbSportartClick(int index)
         report(club::storeSport(m_dm.db(), index, m_club.sportName));
     setSessionUser(m_club.sportName);
     ui->HTMLabel2->hide();
-    wireMailButton(ui->btnVEMail, ui->edVEMail, QStringLiteral("Vereinsdaten"));
-
-    // The club list: number and name in a table under the combo box, the
-    // name in its edit; typing completes a name.
-    auto *view = new QTableView(ui->cmbRUVEL_Vereine);
-    view->setObjectName(QStringLiteral("cmbRUVEL_VereineView"));
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setShowGrid(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setWordWrap(false);
-    view->setMinimumWidth(420);
-    ui->cmbRUVEL_Vereine->setView(view);
-    colourHints();
-    // Both buttons as high as the two-line one.
-    const int buttonHeight = ui->btnAenderungenSpeichern->sizeHint().height();
-    for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
-        b->setMinimumSize(120, buttonHeight);
-    ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
-    fillClubList();
-    connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        // A typed text that names no club gives way to the chosen club again.
-        QComboBox *list = ui->cmbRUVEL_Vereine;
-        if (list->findText(list->currentText()) < 0)
-            list->setEditText(list->currentIndex() >= 0 ? list->itemText(list->currentIndex()) : QString());
-    });
-    connect(ui->edVereinsnummer, &QLineEdit::editingFinished, this,
-            [this] { ui->edVereinsnummer->setText(ui->edVereinsnummer->text().trimmed()); });
-    connect(ui->btnRUVEL_Vereine_Aktu, &QToolButton::clicked, this, &TabVerein::btnRUVEL_Vereine_AktuClick);
 }
 
 Status TabVerein::leave()

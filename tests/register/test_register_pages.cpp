@@ -249,6 +249,28 @@ TEST(TabVerein, TypingANameInTheClubListChoosesTheClub)
     EXPECT_EQ(f.scalar("SELECT VereinNr FROM Lizenz").toString(), QStringLiteral("60002"));
 }
 
+// Choosing the sport stores it and touches nothing else: the club list keeps
+// its view, its entries and the chosen club.
+TEST(TabVerein, ChoosingTheSportStoresItAndLeavesTheClubList)
+{
+    PageFixture f;
+    ClubIdentity club;
+    TabVerein page(f.dm, club);
+    page.fillClubList();
+    auto *clubs = child<QComboBox>(page, "cmbRUVEL_Vereine");
+    clubs->setCurrentIndex(clubs->findData(QStringLiteral("60002")));
+    const QAbstractItemView *view = clubs->view();
+    const int entries = clubs->count();
+    auto *sport = child<QComboBox>(page, "cmbSportart");
+    sport->setCurrentIndex(2);
+    Q_EMIT sport->activated(2);
+    EXPECT_EQ(club.sportName, QStringLiteral("Prellball"));
+    EXPECT_EQ(f.scalar("SELECT Sportart FROM Lizenz").toString(), QStringLiteral("Prellball"));
+    EXPECT_EQ(clubs->view(), view);
+    EXPECT_EQ(clubs->count(), entries);
+    EXPECT_EQ(clubs->currentData().toString(), QStringLiteral("60002"));
+}
+
 TEST(TabVerein, ClubIdentityAfterLoadingTakesTheRecordTrimmed)
 {
     PageFixture f;
