@@ -44,7 +44,7 @@ inline bool makeRegister(const QString &file, int players, const QString &club =
                                        "Datensicherung TEXT)"))
             && exec(db, QStringLiteral("CREATE TABLE Spieler (LfdNr INTEGER PRIMARY KEY AUTOINCREMENT, "
                                        "Name VARCHAR(30), Vorname VARCHAR(30), GebDatum DATE, Notiz TEXT)"))
-            && exec(db, QStringLiteral("CREATE INDEX IdxName ON Spieler (Name COLLATE GERMAN, Vorname COLLATE GERMAN)"))
+            && exec(db, QStringLiteral("CREATE INDEX IdxName ON Spieler (Name COLLATE NOCASE, Vorname COLLATE NOCASE)"))
             && exec(db, QStringLiteral("BEGIN"));
         QSqlQuery c(db);
         c.prepare(QStringLiteral("INSERT INTO Lizenz (VereinNr, Verein) VALUES ('4711', ?)"));

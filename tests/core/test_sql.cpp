@@ -278,9 +278,7 @@ TEST_F(SqlDb, StartUnderAnotherProgramsLockEndsAndLosesNothing)
     lock.release();
     ASSERT_TRUE(startSteps().ok());
     ASSERT_TRUE(sql::exec(db(), QStringLiteral("INSERT INTO Spieler (Passnummer, Name) VALUES ('9', 'Vorher')")).ok());
-    ASSERT_TRUE(sql::exec(db(), QStringLiteral("DROP INDEX IdxNameVorname")).ok());
-    ASSERT_TRUE(sql::exec(db(), QStringLiteral("CREATE INDEX IdxNameVorname ON Spieler (Name COLLATE GERMAN, "
-                                               "Vorname COLLATE GERMAN)")).ok());
+    ASSERT_TRUE(sql::exec(db(), QStringLiteral("ALTER TABLE Lizenz DROP COLUMN Skin")).ok());
     ReadLock again(file());
     const Status migrated = schema::runMigrations(db());
     EXPECT_TRUE(sql::startupMustEnd(migrated)) << migrated.error().toStdString();
@@ -386,21 +384,11 @@ TEST_F(SqlDb, ProgramMadeDatabaseOpensInTheStockShell)
 TEST_F(SqlDb, OldDatabaseWithCollatedIndexesIsMigrated)
 {
     ASSERT_TRUE(startSteps().ok());
-    // As older program versions made them.
-    for (const char *statement : {
-             "DROP INDEX IdxNameVorname",
-             "CREATE INDEX IdxNameVorname ON Spieler (Name COLLATE GERMAN, Vorname COLLATE GERMAN)",
-             "DROP INDEX IdxNameVorname_Adressen",
-             "CREATE INDEX IdxNameVorname_Adressen ON Adressen (AdrName COLLATE GERMAN, AdrVorname COLLATE GERMAN)",
-             "DROP INDEX IdxNameVorname_Schiri",
-             "CREATE INDEX IdxNameVorname_Schiri ON Schiri (SRName COLLATE GERMAN, SRVorname COLLATE GERMAN)",
-             "DROP INDEX IdxVName",
-             "CREATE INDEX IdxVName ON RUVEL_Vereine (VName COLLATE \"GERMAN\")",
-             "INSERT INTO Spieler (Passnummer, Name) VALUES ('1', 'Mumm')",
-             "INSERT INTO Spieler (Passnummer, Name) VALUES ('2', 'Müller')",
-             "INSERT INTO Spieler (Passnummer, Name) VALUES ('3', 'Mueller')",
-         })
-        ASSERT_TRUE(sql::exec(db(), QString::fromUtf8(statement)).ok()) << statement;
+    // The indexes as older program versions stored them (a fixture of old files, not our schema).
+    QFile legacy(QStringLiteral(TEST_DATA_DIR "/core/legacy/collated_indexes.sql"));
+    ASSERT_TRUE(legacy.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QString &statement : QString::fromUtf8(legacy.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        ASSERT_TRUE(sql::exec(db(), statement).ok()) << statement.toStdString();
     EXPECT_EQ(schema::foreignSchemaObjects(db()),
               (QStringList{"IdxNameVorname", "IdxNameVorname_Adressen", "IdxNameVorname_Schiri", "IdxVName"}));
     dm.closeMain();
