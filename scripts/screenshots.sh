@@ -2,7 +2,8 @@
 # Builds the program and grabs its real windows offscreen into docs/screenshots/:
 # the main window at three widths, scrolled at 800, maximised and in two more
 # skins, the backup window (modal), the help window opened from it, and the
-# preview at "Ganze Seite".
+# preview at "Ganze Seite"; then the player page with demo players, coloured rows
+# and the alert, at a normal and at the minimum size.
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,18 +14,25 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-cp -r "$BUILD/Programm/." "$home/"
-# A 1600 x 1000 screen for the offscreen platform.
-cat > "$home/bildschirm.json" <<'JSON'
+# Each tool in a scratch program folder of its own, so no real data is touched.
+shoot() {
+  local home
+  home=$(mktemp -d)
+  cp -r "$BUILD/Programm/." "$home/"
+  # A 1600 x 1000 screen for the offscreen platform.
+  cat > "$home/bildschirm.json" <<'JSON'
 { "screens": [ { "name": "Bildschirm", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96 } ] }
 JSON
+  # The web servers point at a closed port: the start-up does not go on the internet.
+  VELMORA_HOME="$home" VELMORA_MAKER_WWW=127.0.0.1:9 VELMORA_VERBAND_WWW=127.0.0.1:9 \
+    QT_QPA_PLATFORM="offscreen:configfile=$home/bildschirm.json" ASAN_OPTIONS=detect_leaks=0 \
+    "$BUILD/tools/screenshots/$1" "$OUT" || { rm -rf "$home"; return 1; }
+  rm -rf "$home"
+}
 
-# The web servers point at a closed port: the start-up does not go on the internet.
-VELMORA_HOME="$home" VELMORA_MAKER_WWW=127.0.0.1:9 VELMORA_VERBAND_WWW=127.0.0.1:9 \
-  QT_QPA_PLATFORM="offscreen:configfile=$home/bildschirm.json" ASAN_OPTIONS=detect_leaks=0 \
-  "$BUILD/tools/screenshots/velmora_screenshots" "$OUT"
+shoot velmora_screenshots
+# The player page with demo players, coloured rows and the alert.
+shoot velmora_player_screenshots

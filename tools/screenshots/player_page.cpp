@@ -1,7 +1,8 @@
 // Grabs the player page of the main window with a few demo players (coloured
 // pass states, goalkeepers) and the alert, at a normal size and at the
-// minimum size, into a folder (offscreen). Run by scripts/screenshots-spieler.sh.
+// minimum size, into a folder (offscreen). Run by scripts/screenshots.sh.
 #include "app/TStart.h"
+#include "tools/screenshots/NoDialogs.h"
 #include "core/AppState.h"
 #include "core/Sql.h"
 #include "core/widgets/FadingAlert.h"
@@ -18,22 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoDialogs final : public vm::MessageBackend {
-public:
-    vm::Button message(vm::Icon, const QString &caption, const QString &text, vm::Buttons buttons, vm::Button) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-        return (buttons & vm::No) ? vm::No : (buttons & vm::Cancel) ? vm::Cancel : vm::Ok;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
-    bool previewReport(vm::report::Report &) override { return false; }
-    int sendMail(const vm::MailMessage &) override { return -1; }
-    bool openUrl(const QUrl &) override { return false; }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-};
 
 bool addPlayers(QSqlDatabase db)
 {
@@ -90,7 +75,7 @@ int main(int argc, char **argv)
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("."));
-    NoDialogs messages;
+    vm::shots::NoDialogs messages;
     vm::Messages::setBackend(&messages);
     vm::installPlatformHooks();
 

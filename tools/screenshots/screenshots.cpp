@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "app/THelp.h"
 #include "app/TStart.h"
+#include "tools/screenshots/NoDialogs.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
@@ -20,24 +21,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoDialogs final : public vm::MessageBackend {
-public:
-    vm::Button message(vm::Icon, const QString &caption, const QString &text, vm::Buttons buttons, vm::Button) override
-    {
-        std::fprintf(stderr, "[%s] %s\n", qPrintable(caption), qPrintable(text));
-        return (buttons & vm::No) ? vm::No : (buttons & vm::Cancel) ? vm::Cancel : vm::Ok;
-    }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    // A folder on the data drive: the backup window then asks, and hears "Nein".
-    QString chooseFolder(const QString &, const QString &) override { return vm::app().folders.backup; }
-    bool previewReport(vm::report::Report &) override { return false; }
-    int sendMail(const vm::MailMessage &) override { return -1; }
-    // help: goes to the program's own help window.
-    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
-    bool startProgram(const QString &, const QStringList &) override { return false; }
-};
 
 QDir g_out;
 int g_failures = 0;
@@ -67,7 +50,7 @@ int main(int argc, char **argv)
     }
     g_out = QDir(QString::fromLocal8Bit(argv[1]));
     g_out.mkpath(QStringLiteral("."));
-    NoDialogs messages;
+    vm::shots::NoDialogs messages;
     vm::Messages::setBackend(&messages);
     vm::installPlatformHooks();
 
