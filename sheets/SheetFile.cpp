@@ -1,0 +1,1 @@
+#include "sheets/SheetFile.h"

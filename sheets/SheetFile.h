@@ -1,0 +1,56 @@
+#pragma once
+// The sheet file ".vxb": Windows-1252 text, CR LF lines, TAB-separated
+// fields, the first field of every line from line 1 on a key. Readers take
+// fields by line and field number and find player lines by "Spieler"; a file
+// with missing lines leaves fields empty.
+#include "platform/Result.h"
+#include "sheets/Sheet.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVector>
+
+class QIODevice;
+
+namespace vm::sheets {
+
+// A sheet file read as a table of cells (line, field), both from 0.
+class SheetCells
+{
+public:
+    SheetCells() = default;
+    explicit SheetCells(QVector<QStringList> lines) : m_lines(std::move(lines)) {}
+    // Empty for a line or field the file does not have.
+    QString cell(int line, int field) const { return m_lines.value(line).value(field); }
+    int lineCount() const { return m_lines.size(); }
+    const QStringList &line(int i) const { return m_lines.at(i); }
+    const QVector<QStringList> &lines() const { return m_lines; }
+
+private:
+    QVector<QStringList> m_lines;
+};
+
+// Decodes Windows-1252 bytes into cells.
+SheetCells parseCells(const QByteArray &bytes);
+// Reads the whole device; a read error is a failure with a German message.
+Result<SheetCells> readCells(QIODevice &device);
+
+// The file's bytes for a sheet, in line order 0 .. 30 and the player lines.
+QByteArray sheetBytes(const Sheet &sheet);
+Status writeSheet(QIODevice &device, const Sheet &sheet);
+// Writes the file whole and then replaces the target (QSaveFile).
+Status saveSheetFile(const QString &path, const Sheet &sheet);
+
+Sheet sheetFromCells(const SheetCells &cells);
+Result<Sheet> readSheet(QIODevice &device);
+Result<Sheet> loadSheetFile(const QString &path);
+
+// Line 0 of a sheet file as the sheet lists show it: fields 0 to 6 (Ort,
+// Spieljahr, Vereinsnr., Verein, Liga, Altersklasse, Mannschaft).
+struct SheetHeader {
+    QStringList fields; // always 7 entries
+    QString path;
+};
+Result<SheetHeader> readSheetHeader(const QString &path);
+
+} // namespace vm::sheets
