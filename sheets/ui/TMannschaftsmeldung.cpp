@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QShortcut>
 #include <QUrl>
 
@@ -58,8 +59,8 @@ TMannschaftsmeldung::TMannschaftsmeldung(TDM &dm, const sheets::TeamSheetInfo &s
     ui->cmbAltersklasse->setCurrentIndex(position >= 0 && position < ui->cmbAltersklasse->count() ? position : 0);
     applyFilter();
     m_team->refresh();
-    for (QTableView *v : {ui->GS, ui->GM})
-        v->resizeColumnsToContents();
+    ui->GS->resizeColumnsToContents();
+    fitTeamColumns();
 
     connect(ui->GS, &QTableView::clicked, this, [this](const QModelIndex &i) { GSClick(i.row()); });
     connect(ui->GM, &QTableView::clicked, this, [this](const QModelIndex &i) { GMClick(i.row()); });
@@ -75,6 +76,14 @@ TMannschaftsmeldung::TMannschaftsmeldung(TDM &dm, const sheets::TeamSheetInfo &s
 }
 
 TMannschaftsmeldung::~TMannschaftsmeldung() = default;
+
+void TMannschaftsmeldung::fitTeamColumns()
+{
+    // Names stay readable while the list is still empty.
+    ui->GM->resizeColumnsToContents();
+    for (int c : {sheets::PlayerRow::PassNumber, sheets::PlayerRow::Surname})
+        ui->GM->setColumnWidth(c, std::max(ui->GM->columnWidth(c), ui->GM->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 9));
+}
 
 sheets::SheetPlayers TMannschaftsmeldung::players() const
 {
@@ -101,7 +110,7 @@ void TMannschaftsmeldung::GSClick(int row)
         return;
     m_candidates->refresh();
     m_team->refresh();
-    ui->GS->selectRow(row);
+    fitTeamColumns();
 }
 
 void TMannschaftsmeldung::GMClick(int row)
@@ -110,6 +119,7 @@ void TMannschaftsmeldung::GMClick(int row)
         return;
     m_candidates->refresh();
     m_team->refresh();
+    fitTeamColumns();
 }
 
 void TMannschaftsmeldung::btnSpeichernClick()

@@ -32,6 +32,8 @@ public:
     void btnHilfeClick();
 
 private:
+    void fitTeamColumns();
+
     std::unique_ptr<Ui::TMannschaftsmeldung> ui;
     sheets::TeamSheetInfo m_sheet;
     std::unique_ptr<sheets::TeamRegistration> m_state;
