@@ -242,45 +242,45 @@ Status SelectedPlan::saveResults(const std::function<void(int)> &afterMatchday)
         return Status::success();
     }
     m_results.tidyAll();
-    {
-        sql::Transaction tx(m_db);
-        if (!tx)
-            return tx.status();
-        // One prepared statement for each set of fields (score, postponed, cancelled, empty).
-        QHash<QString, QSqlQuery> statements;
-        for (const ResultsModel::Row &row : m_results.rows()) {
-            const QVariantMap fields = matchFieldsFor(row.cells, winValue());
-            if (fields.isEmpty())
-                continue;
-            const QStringList names = fields.keys();
-            const QString key = names.join(QLatin1Char(','));
-            auto it = statements.find(key);
-            if (it == statements.end()) {
-                QStringList sets;
-                for (const QString &n : names)
-                    sets << n + QStringLiteral(" = ?");
-                QSqlQuery prepared(m_db);
-                if (!prepared.prepare(QStringLiteral("UPDATE Spielplan SET ") + sets.join(QStringLiteral(", "))
-                                      + QStringLiteral(" WHERE PlanID = ? AND SpielNr = ?")))
-                    return sql::failure(prepared);
-                it = statements.insert(key, prepared);
-            }
-            QSqlQuery &u = it.value();
-            int i = 0;
-            for (const QVariant &v : fields)
-                u.bindValue(i++, v);
-            u.bindValue(i++, planId);
-            u.bindValue(i, row.match.spielNr);
-            // A match deleted meanwhile updates no row and is skipped.
-            if (!u.exec())
-                return sql::failure(u);
+    // The results and the tables they give are written together, in one transaction.
+    sql::Transaction tx(m_db);
+    if (!tx)
+        return tx.status();
+    // One prepared statement for each set of fields (score, postponed, cancelled, empty).
+    QHash<QString, QSqlQuery> statements;
+    for (const ResultsModel::Row &row : m_results.rows()) {
+        const QVariantMap fields = matchFieldsFor(row.cells, winValue());
+        if (fields.isEmpty())
+            continue;
+        const QStringList names = fields.keys();
+        const QString key = names.join(QLatin1Char(','));
+        auto it = statements.find(key);
+        if (it == statements.end()) {
+            QStringList sets;
+            for (const QString &n : names)
+                sets << n + QStringLiteral(" = ?");
+            QSqlQuery prepared(m_db);
+            if (!prepared.prepare(QStringLiteral("UPDATE Spielplan SET ") + sets.join(QStringLiteral(", "))
+                                  + QStringLiteral(" WHERE PlanID = ? AND SpielNr = ?")))
+                return sql::failure(prepared);
+            it = statements.insert(key, prepared);
         }
-        if (Status s = tx.commit(); !s)
-            return s;
+        QSqlQuery &u = it.value();
+        int i = 0;
+        for (const QVariant &v : fields)
+            u.bindValue(i++, v);
+        u.bindValue(i++, planId);
+        u.bindValue(i, row.match.spielNr);
+        // A match deleted meanwhile updates no row and is skipped.
+        if (!u.exec())
+            return sql::failure(u);
     }
-    m_changed = false;
+    statements.clear();
     if (Status s = ComputeStandings(m_db, planId, 1, spieltage, afterMatchday); !s)
         return s;
+    if (Status s = tx.commit(); !s)
+        return s;
+    m_changed = false;
     return showMatchday();
 }
 
