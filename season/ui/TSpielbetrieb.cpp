@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -49,6 +50,19 @@ protected:
     }
 
 public:
+    // The editor looks like the cell it edits.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setAlignment(Qt::AlignCenter);
+            // A style sheet, since the skins' style sheets win over a palette.
+            line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }")
+                                    .arg(season::kGoalCellColour.name()));
+        }
+        return editor;
+    }
+
     void commitAndClose(QWidget *editor)
     {
         emit commitData(editor);
@@ -141,6 +155,11 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     ui->GErg->viewport()->setMouseTracking(true);
     connect(ui->GErg->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TSpielbetrieb::resultsCurrentChanged);
+    // Whatever changed a goal cell (typing, a pasted text) may be saved.
+    connect(&results, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_plan.resultsChanged())
+            ui->btnErgSpeichern->setEnabled(true);
+    });
 
     // Table.
     m_tableProxy = new RoleProxy(this);
@@ -153,6 +172,7 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     ui->GTab->setModel(m_tableProxy);
     prepareGrid(ui->GTab);
     ui->GTab->setSelectionMode(QAbstractItemView::NoSelection);
+    ui->GTab->setFocusPolicy(Qt::NoFocus);
     {
         using S = season::StandingsGridModel;
         const int widths[] = {40, 50, 0, 40, 36, 36, 36, 48, 14, 48, 50, 60, 40};
