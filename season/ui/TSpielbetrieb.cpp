@@ -273,6 +273,7 @@ bool TSpielbetrieb::savePending()
 
 void TSpielbetrieb::btnErgSpeichernClick()
 {
+    const QModelIndex was = ui->GErg->currentIndex();
     commitResultsEdit();
     ui->lblSpeichern->show();
     BusyCursor busy;
@@ -284,6 +285,10 @@ void TSpielbetrieb::btnErgSpeichernClick()
     showHeadings();
     if (report(s))
         ui->btnErgSpeichern->setEnabled(false);
+    // Typing goes on where it was.
+    if (was.isValid() && ui->PageControl->currentWidget() == ui->TabErgebnisse
+        && was.row() < m_plan.resultsModel().rowCount())
+        ui->GErg->setCurrentIndex(m_plan.resultsModel().index(was.row(), was.column()));
 }
 
 // ---------------------------------------------------------------- plan list

@@ -304,3 +304,74 @@ TEST(SelectedPlan, TwoOwnTeamsInOnePlanHighlightNone)
         EXPECT_EQ(blue, own ? 2 : 0) << planId;   // a match on the shown matchday and a table row
     }
 }
+
+TEST(SelectedPlan, CupSlotsRefereesAndTheMatchNumberShown)
+{
+    OpsDb s;
+    QStringList open = splanFields(2, 0, 3, -1, -1, 3);
+    open[48] = "1";   // home slot: winner of match 1
+    QStringList both = splanFields(2, 0, 0, -1, -1, 4);
+    both[48] = "1";
+    both[49] = "2";
+    QStringList lines = opsPlan(false, {line(splanFields(1, 1, 2, 2, 1, 1)), line(splanFields(1, 3, 4, -3, -3, 2))},
+                                {line(open), line(both)}, {});
+    lines << line({"SR", "101", "x", QString::fromUtf8("Weiß"), QString::fromUtf8("Jörg")});
+    for (const QString &kind : {QStringLiteral("P"), QStringLiteral("S")}) {
+        QStringList planLines = lines;
+        QStringList pid = planLines[1].split('\t');
+        pid[8] = kind;
+        planLines[1] = pid.join('\t');
+        const int id = s.load(planLines);
+        SelectedPlan plan(s.db);
+        ASSERT_TRUE(plan.load(id, "", {}).ok());
+        ASSERT_EQ(plan.currentMatchday(), 1);
+        const PlanGridModel &m = plan.planModel();
+        EXPECT_EQ(m.index(0, PlanGridModel::ColSchiri).data().toString(), QString::fromUtf8("Weiß, Jörg"));
+        EXPECT_EQ(m.index(1, PlanGridModel::ColErgebnis).data().toString(), "verl.");
+        EXPECT_EQ(plan.resultsModel().index(1, ResultsModel::ColHeimTore).data().toString(), "verl.");
+        // "S" shows SpielNrAnzeige (100 + n in these files), every other kind SpielNr.
+        EXPECT_EQ(m.index(0, PlanGridModel::ColNr).data().toString(), kind == "S" ? "101" : "1");
+        ASSERT_TRUE(plan.nextMatchday().ok());
+        if (kind == "P") {
+            EXPECT_EQ(m.index(0, PlanGridModel::ColHeim).data().toString(), "Sieger Spiel 1");
+            EXPECT_EQ(m.index(0, PlanGridModel::ColGast).data().toString(), "Mannschaft 3");
+            EXPECT_EQ(m.index(1, PlanGridModel::ColHeim).data().toString(), "Sieger Spiel 1");
+            EXPECT_EQ(m.index(1, PlanGridModel::ColGast).data().toString(), "Sieger Spiel 2");
+        } else {
+            EXPECT_EQ(m.index(0, PlanGridModel::ColHeim).data().toString(), "");
+        }
+    }
+}
+
+TEST(SelectedPlan, PlanListBySeasonAndAgeClass)
+{
+    const auto plan = [](int id, const char *name, const char *season, const char *ageClass) {
+        StoredPlan p;
+        p.idNr = id;
+        p.bezeichnung = QString::fromUtf8(name);
+        p.season = season;
+        p.ageClass = ageClass;
+        return p;
+    };
+    const QList<StoredPlan> all = {plan(1, "Kreisliga", "2014", "Frauen"), plan(2, "Bezirksliga", "2014", "Jugend 15"),
+                                   plan(3, "Hallenliga", "2014/2015", "Frauen"),
+                                   plan(4, "Ältere Liga", "2013", "Frauen"), plan(5, "Aufbauliga", "2014", "Frauen")};
+    EXPECT_EQ(storedSeasons(all), (QStringList{"2014/2015", "2014", "2013"}));
+    EXPECT_EQ(chooseSeason(storedSeasons(all), "2013"), "2013");
+    EXPECT_EQ(chooseSeason(storedSeasons(all), "2016"), "2014/2015");
+    EXPECT_EQ(chooseSeason({}, "2016"), "");
+    EXPECT_EQ(storedAgeClasses(all, "2014"), (QStringList{"Frauen", "Jugend 15"}));
+    StoredPlansModel model;
+    const auto names = [&model] {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out << model.index(r, StoredPlansModel::ColBezeichnung).data().toString();
+        return out;
+    };
+    model.setPlans(all, "2014", "keine Auswahl");
+    EXPECT_EQ(names(), (QStringList{"Aufbauliga", "Bezirksliga", "Kreisliga"}));
+    model.setPlans(all, "2014", "Frauen");
+    EXPECT_EQ(names(), (QStringList{"Aufbauliga", "Kreisliga"}));
+    model.setPlans(all, "2013", "");
+    EXPECT_EQ(names(), (QStringList{QString::fromUtf8("Ältere Liga")}));
+}

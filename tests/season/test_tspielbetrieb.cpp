@@ -306,12 +306,14 @@ TEST_F(Spielbetrieb, NavigationSavesWithoutAskingAndStopsAtTheEnds)
     emit box->activated(2);
     EXPECT_EQ(w->selectedPlan().currentMatchday(), 3);
     EXPECT_EQ(field(id, 2, "ToreV1"), 9);
-    // Leaving the window saves as well.
+    // Leaving the window saves as well, and empties the temporary folder.
+    ASSERT_TRUE(writeFile(s.folders.temp + "PLANM.CSV", "x"));
     click("btnErgebnisse");
     type(0, ResultsModel::ColHeimTore, "1");
     type(0, ResultsModel::ColGastTore, "0");
     w->close();
     EXPECT_EQ(field(id, 5, "ToreV1"), 1);
+    EXPECT_FALSE(QFile::exists(s.folders.temp + "PLANM.CSV"));
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
