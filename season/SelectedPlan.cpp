@@ -220,13 +220,18 @@ Status SelectedPlan::goToMatchday(int day)
     return showMatchday();
 }
 
+// The step buttons save first, also at either end where they do not move.
 Status SelectedPlan::previousMatchday()
 {
+    if (Status s = savePending(); !s)
+        return s;
     return m_matchday >= 2 ? goToMatchday(m_matchday - 1) : Status::success();
 }
 
 Status SelectedPlan::nextMatchday()
 {
+    if (Status s = savePending(); !s)
+        return s;
     return m_matchday < spieltage ? goToMatchday(m_matchday + 1) : Status::success();
 }
 

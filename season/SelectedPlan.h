@@ -63,8 +63,8 @@ public:
     QString heading() const { return m_heading; }
     QString byeText() const { return m_bye; }
 
-    // Navigation: each saves pending results first. A step outside
-    // 1..Spieltage changes nothing (and saves nothing).
+    // Navigation: each saves pending results first; a step beyond either
+    // end then changes nothing, a matchday outside 1..Spieltage neither.
     Status goToMatchday(int day);
     Status firstMatchday() { return goToMatchday(1); }
     Status previousMatchday();

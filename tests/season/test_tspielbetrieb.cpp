@@ -290,6 +290,13 @@ TEST_F(Spielbetrieb, NavigationSavesWithoutAskingAndStopsAtTheEnds)
     EXPECT_EQ(child<QLabel>("lblUeberschriftTab")->text(), heading);
 
     click("btnErgebnisse");
+    // At the last matchday "vor" saves what was typed and stays.
+    type(0, ResultsModel::ColHeimTore, "2");
+    type(0, ResultsModel::ColGastTore, "2");
+    click("btnSpieltagVor");
+    EXPECT_EQ(box->currentText(), "3");
+    EXPECT_EQ(field(id, 5, "ToreV1"), 2);
+    EXPECT_FALSE(w->ResultsChanged());
     type(1, ResultsModel::ColHeimTore, "3");
     type(1, ResultsModel::ColGastTore, "3");
     click("btnSpieltagZurueck");
