@@ -28,6 +28,7 @@
 #include "register/ui/TabSchiri.h"
 #include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
+#include "season/ui/TSpielbetrieb.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -234,7 +235,8 @@ QWidget *TStart::buildToolbar()
                                          ToolbarIcon::Sheets});
 
     auto *spiel = group("grpSpielbetrieb", QStringLiteral("Spielbetrieb"));
-    add(spiel, {"btnSpielbetrieb", "Spielbetrieb", "Spielbetrieb, Spielpläne, Ergebnisse, Tabellen", ToolbarIcon::Season});
+    QToolButton *spielbetrieb = add(spiel, {"btnSpielbetrieb", "Spielbetrieb", "Spielbetrieb, Spielpläne, Ergebnisse, Tabellen",
+                                            ToolbarIcon::Season});
     QToolButton *bericht = add(spiel, {"btnBerichtLeerDruck", "Spielbericht", "Spielberichtsbogen drucken (Leerformular)",
                                        ToolbarIcon::MatchReport});
 
@@ -297,6 +299,7 @@ QWidget *TStart::buildToolbar()
     connect(erstellen, &QToolButton::clicked, this, [this] { leaveCurrentPage(); });
     connect(verwalten, &QToolButton::clicked, this, [] { app().currentSheetFile.clear(); });
     connect(bericht, &QToolButton::clicked, this, [this] { m_pp2->popup(QCursor::pos()); });
+    connect(spielbetrieb, &QToolButton::clicked, this, &TStart::btnSpielbetriebClick);
     connect(sicherung, &QToolButton::clicked, this, &TStart::btnSicherungClick);
     connect(update, &QToolButton::clicked, this, &TStart::btnUpdateClick);
     connect(info, &QToolButton::clicked, this, &TStart::btnInfoClick);
@@ -558,6 +561,17 @@ void TStart::leaveClubPagesFor(int id)
 void TStart::btnSpielerClick() { leaveClubPagesFor(PageSpieler); }
 void TStart::btnAdressenClick() { leaveClubPagesFor(PageAdressen); }
 void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
+
+void TStart::btnSpielbetriebClick()
+{
+    leaveCurrentPage();
+    hide();
+    {
+        TSpielbetrieb window(*m_dm, nullptr);
+        window.exec();
+    }
+    show();
+}
 
 void TStart::btnSicherungClick()
 {

@@ -59,6 +59,7 @@ public:
     void btnSpielerClick();
     void btnAdressenClick();
     void btnSchiriClick();
+    void btnSpielbetriebClick();
     void btnSicherungClick();
     void btnUpdateClick();
     void Laden();

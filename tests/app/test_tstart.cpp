@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -189,6 +190,36 @@ TEST(TStart, ClubPagesStoreThemselvesWhenLeft)
     w.findChild<QLineEdit *>("PlOrt")->setText("Kitzingen");
     w.close();
     EXPECT_EQ(scalar(db, "SELECT PlOrt FROM Platz").toString(), QStringLiteral("Kitzingen"));
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+TEST(TStart, MatchOperationsWindowHidesTheMainWindowWhileOpen)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QString db = home.file("Daten/Velmora.mad");
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+    w.show();
+    w.findChild<QLineEdit *>("edVName")->setText("Dritte");
+
+    QString opened;
+    bool mainVisible = true;
+    QString storedBefore;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = modal ? modal->objectName() : QString();
+        mainVisible = w.isVisible();
+        storedBefore = scalar(db, "SELECT Name FROM Lizenz").toString();
+        if (modal)
+            modal->close();
+    });
+    w.findChild<QToolButton *>("btnSpielbetrieb")->click();
+    EXPECT_EQ(opened, QStringLiteral("TSpielbetrieb"));
+    EXPECT_FALSE(mainVisible);
+    EXPECT_EQ(storedBefore, QStringLiteral("Dritte"));   // the shown page stored itself first
+    EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
 }
 
