@@ -426,7 +426,9 @@ void TStart::formCreate(const QDate &today, const Status &created)
     auto seeded = schema::seedClubList(db);
     if (!step(seeded.status()))
         return;
-    m_verein->fillClubList();
+    // The page read the list when it was built; only a list made just now is new to it.
+    if (seeded.value())
+        m_verein->fillClubList();
     startup::deleteLeftovers(st.folders);
 
     st.club.clear();

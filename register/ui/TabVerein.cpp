@@ -137,6 +137,9 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     for (QPushButton *b : {ui->btnAenderungenSpeichern, ui->AdvGlowButton1})
         b->setMinimumSize(120, buttonHeight);
     ui->cmbRUVEL_Vereine->setMaxVisibleItems(16);
+    // Its width comes from the layout: measuring every club's name would only slow the start.
+    ui->cmbRUVEL_Vereine->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ui->cmbRUVEL_Vereine->setMinimumContentsLength(16);
     fillClubList();
     connect(ui->cmbRUVEL_Vereine->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         // A typed text that names no club gives way to the chosen club again.
