@@ -305,18 +305,38 @@ Result<PlanImportResult> importPlan(QSqlDatabase db, const PlanListEntry &entry,
     if (source != PlanSource::ImportExportFolder)
         return out;
 
-    QDir().mkpath(folders.archive);
-    const QString name = nextArchiveName(folders.archive);
-    if (!QFile::copy(path, QDir(folders.archive).filePath(name))) {
-        out.notice.text += QStringLiteral("\n\nDie Import-Datei konnte nicht in das Archiv-Verzeichnis verschoben werden.");
+    const Result<QString> moved = moveIntoArchive(path, folders.archive);
+    if (!moved) {
+        out.notice.text += QStringLiteral("\n\n") + moved.error();
+        out.notice.icon = Icon::Warning;
         return out;
     }
-    QFile::remove(path);
-    out.archivedAs = name;
+    out.archivedAs = moved.value();
     out.notice.text = QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei wurde unter dem Namen\n\n%1"
                                      "\n\nin das Archiv-Verzeichnis\n\n%2\n\nverschoben.")
-                          .arg(name, folders.archive);
+                          .arg(out.archivedAs, folders.archive);
     return out;
+}
+
+Result<QString> moveIntoArchive(const QString &file, const QString &archiveFolder)
+{
+    using R = Result<QString>;
+    const QString notMoved = QStringLiteral("Die Import-Datei \"%1\" konnte nicht in das Archiv-Verzeichnis "
+                                            "verschoben werden.").arg(QFileInfo(file).fileName());
+    if (!QDir().mkpath(archiveFolder))
+        return R::failure(notMoved);
+    const QString name = nextArchiveName(archiveFolder);
+    const QString target = QDir(archiveFolder).filePath(name);
+    // QFile::copy writes a temporary file and renames it: the archive never
+    // holds half a file under the new name, and an existing one is never replaced.
+    if (!QFile::copy(file, target))
+        return R::failure(notMoved);
+    if (QFileInfo(target).size() != QFileInfo(file).size() || !QFile::remove(file)) {
+        // The file stays where it was, and only there.
+        QFile::remove(target);
+        return R::failure(notMoved);
+    }
+    return name;
 }
 
 Question deleteImportFileQuestion()
