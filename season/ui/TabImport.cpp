@@ -38,6 +38,16 @@ TabImport::TabImport(TDM &dm, QWidget *parent)
     ui->btnPlanImport->setEnabled(false);
     ui->btnIDateiLoeschen->setEnabled(false);
 
+    // The chosen source stands out.
+    for (QAbstractButton *b : {ui->btnServer, ui->btnIVerz, ui->btnAVerz}) {
+        const auto mark = [b](bool on) {
+            QFont f = b->font();
+            f.setBold(on);
+            b->setFont(f);
+        };
+        mark(b->isChecked());
+        connect(b, &QAbstractButton::toggled, b, mark);
+    }
     connect(ui->btnServer, &QAbstractButton::clicked, this, &TabImport::btnServerClick);
     connect(ui->btnIVerz, &QAbstractButton::clicked, this, &TabImport::btnIVerzClick);
     connect(ui->btnAVerz, &QAbstractButton::clicked, this, &TabImport::btnAVerzClick);
@@ -49,7 +59,9 @@ TabImport::TabImport(TDM &dm, QWidget *parent)
             &TabImport::selectionChanged);
     connect(&m_model, &QAbstractItemModel::modelReset, this, &TabImport::selectionChanged);
 
-    showConnectionLamp(ui->LED, nullptr, serverConnected());
+    ui->LED->setOn(serverConnected());
+    ui->lblTest->setText(serverConnected() ? QStringLiteral("Verbindung zum Server")
+                                           : QStringLiteral("Verbindung nicht geprüft"));
     showPage();
 }
 
@@ -95,14 +107,14 @@ void TabImport::btnServerClick()
         Messages::error(QString::fromUtf8(kImportCaption), list.error());
         return;
     }
-    showList(list.value(), PlanSource::Server, QStringLiteral("Spielpläne auf dem Server"));
+    showList(list.value(), PlanSource::Server, QStringLiteral("Spielpläne auf dem Server des Verbands"));
 }
 
 void TabImport::listFolder(PlanSource source)
 {
     const QString folder = source == PlanSource::ArchiveFolder ? m_folders.archive : m_folders.importExport;
     const PlanListing listing = ListPlanFiles(folder, app().ageClassNames);
-    showList(listing.entries, source, shown(folder), listing.problems);
+    showList(listing.entries, source, QStringLiteral("Ordner: ") + shown(folder), listing.problems);
 }
 
 void TabImport::showList(const QList<PlanListEntry> &plans, PlanSource source, const QString &where,
