@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 
 namespace vm::season {
 
@@ -62,13 +61,10 @@ void applyWhenReached(int &count, int &pending, bool subtract)
     }
 }
 
-using SortKey = std::tuple<int, long long, long long, long long, long long, int>;
+} // namespace
 
-// Ranking order, greatest first: regular before out of competition, points,
-// minus points (2-point rule), then goal difference and goals, or the goal
-// quotient and goals; a complete tie goes to the higher team number. Goals
-// compare as numbers, so more goals rank higher.
-SortKey sortKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
+// Goals compare as numbers, so more goals rank higher.
+RankKey rankKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
 {
     const long long t = l.g[Tore], g = l.g[Gegen];
     long long first = 0, second = 0;
@@ -87,10 +83,18 @@ SortKey sortKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
             first = t * 100 / g + base;   // exact integer part: 23 : 5 gives 460
         second = t < 1 ? 0 : t;
     }
-    return {ak ? 0 : 1, l.g[Plus], o.winValue == 2 ? -(long long)l.g[Minus] : 0, first, second, l.verein};
+    RankKey k;
+    k.parts = {ak ? 0 : 1, l.g[Plus], o.winValue == 2 ? -(long long)l.g[Minus] : 0, first, second, l.verein};
+    return k;
 }
 
-} // namespace
+int RankKey::firstDifference(const RankKey &a, const RankKey &b)
+{
+    for (int i = 0; i < PartCount; ++i)
+        if (a.parts[size_t(i)] != b.parts[size_t(i)])
+            return i;
+    return PartCount;
+}
 
 double goalQuotient(int goalsFor, int goalsAgainst)
 {
@@ -233,14 +237,14 @@ std::vector<StandingsRow> StandingsCalculator::addMatchday(const std::vector<Sta
         if ((m.toreV1 >= 0 && m.toreV2 >= 0) || m.toreV1 == Awarded || m.toreV2 == Awarded)
             count(m);
 
-    std::vector<std::pair<SortKey, int>> keys;
+    std::vector<std::pair<RankKey, int>> keys;
     for (int i = 1; i <= kMaxTeams; ++i) {
         if (m_teams[i].abzug > 0) {
             m_lines[i].g[Plus] -= m_teams[i].abzug;
             m_teams[i].abzug = 0;
         }
         if (m_lines[i].verein > 0)
-            keys.emplace_back(sortKey(m_lines[i], m_teams[i].ak, m_options), i);
+            keys.emplace_back(rankKey(m_lines[i], m_teams[i].ak, m_options), i);
     }
     std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 
