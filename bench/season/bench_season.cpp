@@ -8,7 +8,7 @@
 //  (3) storing the read plan and computing every matchday in one transaction
 //      vs  INSERT of the same plan rows and the computed Tabellen rows;
 //      the file's reading is left out here, it writes nothing.
-// Prints the fastest of 21 runs and the ratios; the aim is at most 2 for 24 teams.
+// Prints the fastest of 21 runs (wall clock and processor time) and the ratios; the aim is at most 2 for 24 teams.
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/TDM.h"
@@ -18,6 +18,7 @@
 #include "season/Standings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
@@ -27,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -36,19 +38,34 @@ using namespace vm::season;
 
 namespace {
 
-double medianMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+struct Timing {
+    double wall = 0;   // ms, fastest run
+    double cpu = 0;    // ms of this process's processor time, fastest run
+};
+
+double cpuNow()
 {
-    std::vector<double> t;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The machine is shared: the fastest run is the cost of the work itself, the
+// others add what other processes and the disk did meanwhile. Processor time
+// leaves out waiting for the disk and for the other processes.
+Timing measure(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    Timing best{1e300, 1e300};
     for (int i = 0; i < runs; ++i) {
         prepare();
         QElapsedTimer timer;
+        const double cpu0 = cpuNow();
         timer.start();
         work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
+        best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e6);
+        best.cpu = std::min(best.cpu, cpuNow() - cpu0);
     }
-    // The machine is shared: the fastest run is the cost of the work itself,
-    // the others add what other processes and the disk did meanwhile.
-    return *std::min_element(t.begin(), t.end());
+    return best;
 }
 
 int scalar(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
@@ -223,7 +240,10 @@ FloorPlan floorPlan(const PlanFileData &data, const std::vector<Row> &computed)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    // An optional folder for the scratch program folder: on a shared machine a
+    // memory file system (/dev/shm) takes the disk's sync times out of both sides.
+    QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench_season-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/bench_season-XXXXXX"));
     const Folders folders = Folders::fromProgramFolder(dir.path() + '/');
     folders.createMissing();
     QProcess::execute("cp", {"-r", VELMORA_SOURCE_DIR "/Daten/SQL", folders.data});
@@ -236,8 +256,9 @@ int main(int argc, char **argv)
     schema::runTableScripts(db, folders.sql);
     sqlite3 *h = sql::handle(db);
 
-    std::printf("teams matches rows | standings ms floor  ratio | import ms floor  ratio | import+standings ms "
-                "floor  ratio\n");
+    std::printf("ms: wall clock / processor time, fastest of 21 runs; ratio = program / floor\n");
+    std::printf("teams matches rows | standings  floor  ratio | import (read+store)  floor  ratio | "
+                "store+standings  floor  ratio\n");
     for (int teams : {6, 12, 18, 24}) {
         const QString file = dir.filePath(QStringLiteral("plan%1.VXSP").arg(teams));
         QProcess::execute("/usr/bin/python3", {VELMORA_SOURCE_DIR "/tools/plangen/plangen.py", "--teams",
@@ -266,11 +287,11 @@ int main(int argc, char **argv)
                                     .arg(id)
                                     .toUtf8();
         const auto emptyRows = [&] { sqlite3_exec(h, zero.constData(), nullptr, nullptr, nullptr); };
-        const double standings = medianMs(runs, emptyRows, [&] { ComputeStandings(db, id, 1, days); });
+        const Timing standings = measure(runs, emptyRows, [&] { ComputeStandings(db, id, 1, days); });
         const QByteArray update = QStringLiteral("UPDATE Tabellen SET Spieltag=?, %1=? WHERE LfdNr=?")
                                       .arg(QString::fromLatin1(kTableColumns).replace(", ", "=?, "))
                                       .toUtf8();
-        const double floor1 = medianMs(runs, emptyRows, [&] {
+        const Timing floor1 = measure(runs, emptyRows, [&] {
             sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
             sqlite3_stmt *st = nullptr;
             sqlite3_prepare_v2(h, update.constData(), -1, &st, nullptr);
@@ -293,30 +314,36 @@ int main(int argc, char **argv)
                 deletePlan(db, last);
             last = 0;
         };
-        const double import = medianMs(runs, dropLast, [&] { last = storePlan(db, readPlanFile(file).value()).value(); });
+        const Timing import = measure(runs, dropLast, [&] { last = storePlan(db, readPlanFile(file).value()).value(); });
         const FloorPlan plain = floorPlan(data.value(), {});
-        const double floor2 = medianMs(runs, dropLast, [&] {
+        const Timing floor2 = measure(runs, dropLast, [&] {
             floorInsert(h, plain);
             last = int(sqlite3_last_insert_rowid(h));
             last = scalar(db, "SELECT MAX(IDNr) FROM PlanID");
         });
 
         // (3) import and computation in one transaction, and the floor inserting the final rows
-        const double both = medianMs(runs, dropLast, [&] {
+        const Timing both = measure(runs, dropLast, [&] {
             sql::Transaction tx(db);
             last = storePlan(db, data.value()).value();
             ComputeStandings(db, last, 1, days);
             tx.commit();
         });
         const FloorPlan full = floorPlan(data.value(), computed);
-        const double floor3 = medianMs(runs, dropLast, [&] {
+        const Timing floor3 = measure(runs, dropLast, [&] {
             floorInsert(h, full);
             last = scalar(db, "SELECT MAX(IDNr) FROM PlanID");
         });
         dropLast();
-        std::printf("%5d %7d %4d | %12.2f %5.2f %6.2f | %9.2f %5.2f %6.2f | %19.2f %5.2f %6.2f\n", teams,
-                    int(data->matches.rows.size()), rows, standings, floor1, standings / floor1, import, floor2,
-                    import / floor2, both, floor3, both / floor3);
+        const auto cell = [](const Timing &program, const Timing &floor) {
+            return QStringLiteral("%1/%2 %3/%4 %5/%6")
+                .arg(program.wall, 0, 'f', 1).arg(program.cpu, 0, 'f', 1)
+                .arg(floor.wall, 0, 'f', 1).arg(floor.cpu, 0, 'f', 1)
+                .arg(program.wall / floor.wall, 0, 'f', 2).arg(program.cpu / floor.cpu, 0, 'f', 2);
+        };
+        std::printf("%5d %7d %4d | %s | %s | %s\n", teams, int(data->matches.rows.size()), rows,
+                    qPrintable(cell(standings, floor1)), qPrintable(cell(import, floor2)),
+                    qPrintable(cell(both, floor3)));
     }
     return 0;
 }
