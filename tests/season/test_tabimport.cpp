@@ -5,6 +5,7 @@
 #include "SeasonTestDb.h"
 #include "core/ServerExchange.h"
 #include "core/widgets/ServerUi.h"
+#include "season/PlanTables.h"
 #include "season/ui/TabImport.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
@@ -280,6 +281,13 @@ TEST_F(ImportPage, ImportFolderFileEndsInTheArchive)
     EXPECT_TRUE(QFile::exists(s.folders.archive + "SPIELPLAN2.VXSP"));
     EXPECT_EQ(storedPlans("KBNEU"), 1);
     EXPECT_EQ(imported.count(), 2);
+
+    // Once the plan is deleted, marking it no longer warns.
+    ASSERT_TRUE(deletePlan(s.db, storedId("KBNEU")).ok());
+    markRow("Alt");
+    markRow("Kreisliga Frauen");
+    EXPECT_FALSE(visible("lblVorhanden"));
+    EXPECT_TRUE(enabled("btnPlanImport"));
 }
 
 TEST_F(ImportPage, DeletingAnImportFileAsksFirst)
