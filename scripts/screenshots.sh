@@ -5,7 +5,8 @@
 # preview at "Ganze Seite"; then the player page with demo players, coloured rows
 # and the alert, at a normal and at the minimum size; the sheet archive and the
 # team registration with demo sheets and players; the match operations
-# window's table and results pages, at a normal and at the minimum size.
+# window's table and results pages, at a normal and at the minimum size;
+# the import page of the match operations window with generated plan files, at both sizes.
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
@@ -42,3 +43,5 @@ shoot velmora_player_screenshots
 shoot velmora_sheet_screenshots
 # The match operations window: table zones and results entry.
 shoot velmora_match_screenshots
+# The import page of the match operations window with generated plan files.
+shoot velmora_import_screenshots

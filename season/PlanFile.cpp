@@ -136,7 +136,7 @@ const std::vector<TagSpec> &specs()
     return all;
 }
 
-const TagSpec *findSpec(const QString &tag)
+const TagSpec *findSpec(QStringView tag)
 {
     for (const TagSpec &s : specs())
         if (tag == QLatin1String(s.tag))
@@ -152,31 +152,60 @@ QStringList columnsOf(const TagSpec &s)
     return out;
 }
 
-bool readDecimal(const QString &text, double *value)
+bool readDecimal(QStringView text, double *value)
 {
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    *value = t.toDouble(&ok);
+    if (text.contains(u',')) {
+        QString t = text.toString();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        *value = t.toDouble(&ok);
+    } else {
+        *value = text.toDouble(&ok);
+    }
     return ok;
 }
 
-// Converts one field; returns an empty string on success, else what is wrong.
-QString convert(Kind kind, const QString &raw, QVariant *out)
+// Plain decimal integers, the bulk of a plan file, read without the locale
+// machinery; anything else goes to QStringView::toInt.
+int toInt(QStringView t, bool *ok)
 {
-    const QString t = raw.trimmed();
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == u'-';
+    if (negative)
+        ++i;
+    if (i < t.size() && t.size() - i <= 9) {
+        int v = 0;
+        for (; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v = v * 10 + (c - u'0');
+        }
+        if (i == t.size()) {
+            *ok = true;
+            return negative ? -v : v;
+        }
+    }
+    return t.toInt(ok);
+}
+
+// Converts one field; returns an empty string on success, else what is wrong.
+// Fields are read as views into the line: only text values become strings.
+QString convert(Kind kind, QStringView raw, QVariant *out)
+{
+    const QStringView t = raw.trimmed();
     switch (kind) {
     case Kind::Text:
-        *out = raw;
+        *out = raw.toString();
         return {};
     case Kind::TextZero:
-        *out = t.isEmpty() ? QStringLiteral("0") : raw;
+        *out = t.isEmpty() ? QStringLiteral("0") : raw.toString();
         return {};
     case Kind::Bool:
-        *out = t == QLatin1String("1") ? 1 : 0;
+        *out = t == u"1" ? 1 : 0;
         return {};
     case Kind::Halle:
-        *out = raw == QLatin1String("Halle") ? 1 : 0;
+        *out = raw == u"Halle" ? 1 : 0;
         return {};
     case Kind::Int:
     case Kind::IntZero:
@@ -188,7 +217,7 @@ QString convert(Kind kind, const QString &raw, QVariant *out)
             return {};
         }
         bool ok = false;
-        const int v = t.toInt(&ok);
+        const int v = toInt(t, &ok);
         if (!ok)
             return QStringLiteral("ist keine ganze Zahl: \"%1\"").arg(raw);
         *out = v;
@@ -200,8 +229,8 @@ QString convert(Kind kind, const QString &raw, QVariant *out)
             return {};
         }
         bool ok = false;
-        const int v = t.toInt(&ok);
-        *out = ok ? QVariant(v) : QVariant(t);
+        const int v = toInt(t, &ok);
+        *out = ok ? QVariant(v) : QVariant(t.toString());
         return {};
     }
     case Kind::Money:
@@ -218,17 +247,55 @@ QString convert(Kind kind, const QString &raw, QVariant *out)
     }
     case Kind::Date: {
         bool ok = false;
-        *out = parsePlanDate(raw, &ok);
+        *out = parsePlanDate(raw.toString(), &ok);
         return ok ? QString() : QStringLiteral("ist kein Datum: \"%1\"").arg(raw);
     }
     }
     return {};
 }
 
-QString lineError(const QString &fileName, int line, const QString &tag, const QString &what)
+// "d.m.yyyy" or "d.m.yyyy h:mm[:ss]" read by hand: the common forms of a plan
+// file, thousands of them in one file. False leaves the text to the full rules.
+bool quickDate(QStringView t, QDate *date, QTime *time)
+{
+    int pos = 0;
+    const auto number = [&](int minDigits, int maxDigits, int *value) {
+        int n = 0, v = 0;
+        while (pos < t.size() && n < maxDigits && t[pos].isDigit() && t[pos].unicode() < 128) {
+            v = v * 10 + (t[pos].unicode() - '0');
+            ++pos;
+            ++n;
+        }
+        *value = v;
+        return n >= minDigits;
+    };
+    const auto expect = [&](char16_t c) {
+        if (pos < t.size() && t[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    int d = 0, m = 0, y = 0, h = 0, mi = 0, sec = 0;
+    if (!number(1, 2, &d) || !expect(u'.') || !number(1, 2, &m) || !expect(u'.') || !number(4, 4, &y))
+        return false;
+    if (pos < t.size()) {
+        if (!expect(u' ') || !number(1, 2, &h) || !expect(u':') || !number(2, 2, &mi))
+            return false;
+        if (pos < t.size() && (!expect(u':') || !number(2, 2, &sec)))
+            return false;
+        if (pos != t.size())
+            return false;
+    }
+    *date = QDate(y, m, d);
+    *time = QTime(h, mi, sec);
+    return true;
+}
+
+QString lineError(const QString &fileName, int line, QStringView tag, const QString &what)
 {
     return QStringLiteral("Die Spielplandatei \"%1\" ist fehlerhaft.\n\nZeile %2 (%3): %4")
-        .arg(fileName).arg(line).arg(tag, what);
+        .arg(fileName).arg(line).arg(tag.toString(), what);
 }
 
 } // namespace
@@ -239,6 +306,10 @@ QVariant parsePlanDate(const QString &text, bool *ok)
     const QString t = text.trimmed();
     if (!(t > QLatin1String("0")))
         return QVariant(QMetaType(QMetaType::QString));
+    QDate quick;
+    QTime quickTime;
+    if (quickDate(t, &quick, &quickTime) && quick.isValid() && quickTime.isValid())
+        return quickTime == QTime(0, 0) ? quick.toString(Qt::ISODate) : QDateTime(quick, quickTime).toString(Qt::ISODate);
     static const QRegularExpression re(
         QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const QRegularExpressionMatch m = re.match(t);
@@ -274,20 +345,20 @@ Result<PlanFileData> readPlanFile(QIODevice &device, const QString &fileName)
                               {"STV", &data.teams},     {"TAB", &data.tables},     {"V", &data.clubs},
                               {"K", &data.districts},   {"P", &data.pitches},      {"SR", &data.referees}};
     for (const Target &t : targets)
-        t.records->columns = columnsOf(*findSpec(QLatin1String(t.tag)));
+        t.records->columns = columnsOf(*findSpec(QString::fromLatin1(t.tag)));
 
     bool havePid = false, haveSl = false, havePw = false;
     QVariantList values;
     for (int i = 1; i < lines.size(); ++i) {   // the first line is not a record
-        const QStringList fields = lines[i].split(QLatin1Char('\t'));
-        const QString tag = fields[0];
+        const QList<QStringView> fields = QStringView(lines[i]).split(u'\t');
+        const QStringView tag = fields[0];
         const TagSpec *s = findSpec(tag);
         if (!s)
             continue;
-        bool *seen = tag == QLatin1String("PID") ? &havePid
-                   : tag == QLatin1String("SL")  ? &haveSl
-                   : tag == QLatin1String("PW")  ? &havePw
-                                                 : nullptr;
+        bool *seen = tag == u"PID" ? &havePid
+                   : tag == u"SL"  ? &haveSl
+                   : tag == u"PW"  ? &havePw
+                                   : nullptr;
         const bool planLine = seen != nullptr;
         if (planLine && *seen)
             continue;   // the first such line counts
@@ -299,7 +370,7 @@ Result<PlanFileData> readPlanFile(QIODevice &device, const QString &fileName)
         values.reserve(int(s->fields.size()));
         for (const Field &f : s->fields) {
             QVariant v;
-            const QString raw = f.index < fields.size() ? fields[f.index] : QString();
+            const QStringView raw = f.index < fields.size() ? fields[f.index] : QStringView();
             const QString why = convert(f.kind, raw, &v);
             if (!why.isEmpty())
                 return Result<PlanFileData>::failure(lineError(

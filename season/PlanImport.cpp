@@ -2,6 +2,7 @@
 
 #include "core/Sql.h"
 #include "season/PlanTables.h"
+#include "season/SqliteStatement.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,9 +16,8 @@ namespace vm::season {
 
 namespace {
 
-Status dbFailure(const QSqlQuery &q) { return sql::failure(q); }
-
-// Column names come from the reader's own tables, never from the file.
+// Column names come from the reader's own tables, never from the file. One
+// statement serves every row of the table.
 Status insertRows(QSqlDatabase db, const QString &table, const PlanRecords &records, const QVariant &planId)
 {
     if (records.rows.isEmpty())
@@ -25,18 +25,18 @@ Status insertRows(QSqlDatabase db, const QString &table, const PlanRecords &reco
     QStringList columns = records.columns;
     if (planId.isValid())
         columns.prepend(QStringLiteral("PlanID"));
-    QSqlQuery q(db);
     const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks)))
-        return dbFailure(q);
+    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks));
+    if (!insert)
+        return insert.status();
+    const int first = planId.isValid() ? 1 : 0;
+    if (planId.isValid())
+        insert.bind(0, planId);   // stays bound for every row
     for (const QVariantList &row : records.rows) {
-        int i = 0;
-        if (planId.isValid())
-            q.bindValue(i++, planId);
-        for (const QVariant &v : row)
-            q.bindValue(i++, v);
-        if (!q.exec())
-            return dbFailure(q);
+        for (int i = 0; i < row.size(); ++i)
+            insert.bind(first + i, row[i]);
+        if (Status s = insert.run(); !s)
+            return s;
     }
     return Status::success();
 }
@@ -47,18 +47,27 @@ Status insertNewKeys(QSqlDatabase db, const QString &table, const PlanRecords &r
     if (records.rows.isEmpty())
         return Status::success();
     const QString key = records.columns.first();
-    QSqlQuery find(db);
-    if (!find.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE LIMIT 1").arg(table, key)))
-        return dbFailure(find);
+    Statement find(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? COLLATE NOCASE LIMIT 1").arg(table, key));
+    if (!find)
+        return find.status();
+    Statement insert(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, records.columns.join(QLatin1Char(',')),
+                                  QStringLiteral("?,").repeated(records.columns.size()).chopped(1)));
+    if (!insert)
+        return insert.status();
     for (const QVariantList &row : records.rows) {
-        find.bindValue(0, row.first());
-        if (!find.exec())
-            return dbFailure(find);
+        find.bind(0, row.first());
         const bool known = find.next();
-        find.finish();
-        if (known)
+        if (known) {
+            while (find.next()) {
+            }
             continue;
-        if (Status s = insertRows(db, table, PlanRecords{records.columns, {row}}, QVariant()); !s)
+        }
+        if (!find.readStatus())
+            return find.readStatus();
+        for (int i = 0; i < row.size(); ++i)
+            insert.bind(i, row[i]);
+        if (Status s = insert.run(); !s)
             return s;
     }
     return Status::success();
@@ -75,10 +84,7 @@ Status storeInTransaction(QSqlDatabase db, const PlanFileData &data, const QList
     PlanRecords planRow{plan.keys(), {plan.values()}};
     if (Status s = insertRows(db, QStringLiteral("PlanID"), planRow, QVariant()); !s)
         return s;
-    QSqlQuery last(db);
-    if (!last.exec(QStringLiteral("SELECT last_insert_rowid()")) || !last.next())
-        return dbFailure(last);
-    *newId = last.value(0).toInt();
+    *newId = int(Statement::lastInsertId(db));
 
     const struct { const char *table; const PlanRecords *records; } planTables[] = {
         {"Spielplan", &data.matches}, {"Termine", &data.matchdays}, {"PSpielfrei", &data.byes},
@@ -299,18 +305,38 @@ Result<PlanImportResult> importPlan(QSqlDatabase db, const PlanListEntry &entry,
     if (source != PlanSource::ImportExportFolder)
         return out;
 
-    QDir().mkpath(folders.archive);
-    const QString name = nextArchiveName(folders.archive);
-    if (!QFile::copy(path, QDir(folders.archive).filePath(name))) {
-        out.notice.text += QStringLiteral("\n\nDie Import-Datei konnte nicht in das Archiv-Verzeichnis verschoben werden.");
+    const Result<QString> moved = moveIntoArchive(path, folders.archive);
+    if (!moved) {
+        out.notice.text += QStringLiteral("\n\n") + moved.error();
+        out.notice.icon = Icon::Warning;
         return out;
     }
-    QFile::remove(path);
-    out.archivedAs = name;
+    out.archivedAs = moved.value();
     out.notice.text = QStringLiteral("Der Spielplan wurde importiert.\n\nDie Import-Datei wurde unter dem Namen\n\n%1"
                                      "\n\nin das Archiv-Verzeichnis\n\n%2\n\nverschoben.")
-                          .arg(name, folders.archive);
+                          .arg(out.archivedAs, folders.archive);
     return out;
+}
+
+Result<QString> moveIntoArchive(const QString &file, const QString &archiveFolder)
+{
+    using R = Result<QString>;
+    const QString notMoved = QStringLiteral("Die Import-Datei \"%1\" konnte nicht in das Archiv-Verzeichnis "
+                                            "verschoben werden.").arg(QFileInfo(file).fileName());
+    if (!QDir().mkpath(archiveFolder))
+        return R::failure(notMoved);
+    const QString name = nextArchiveName(archiveFolder);
+    const QString target = QDir(archiveFolder).filePath(name);
+    // QFile::copy writes a temporary file and renames it: the archive never
+    // holds half a file under the new name, and an existing one is never replaced.
+    if (!QFile::copy(file, target))
+        return R::failure(notMoved);
+    if (QFileInfo(target).size() != QFileInfo(file).size() || !QFile::remove(file)) {
+        // The file stays where it was, and only there.
+        QFile::remove(target);
+        return R::failure(notMoved);
+    }
+    return name;
 }
 
 Question deleteImportFileQuestion()

@@ -91,6 +91,10 @@ Result<PlanImportResult> importPlan(QSqlDatabase db, const PlanListEntry &entry,
 
 // "SPIELPLAN" + k + ".VXSP" with the smallest k >= 1 not in the folder.
 QString nextArchiveName(const QString &archiveFolder);
+// Copies the file whole into the archive folder under nextArchiveName, then
+// removes it; returns the new name. On failure the file stays where it was
+// and the archive holds no copy.
+Result<QString> moveIntoArchive(const QString &file, const QString &archiveFolder);
 
 // "Importdatei löschen": the window asks this first (No preselected).
 Question deleteImportFileQuestion();

@@ -3,6 +3,7 @@
 #include "core/Sql.h"
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
+#include "season/SqliteStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 
 namespace vm::season {
 
@@ -61,13 +61,10 @@ void applyWhenReached(int &count, int &pending, bool subtract)
     }
 }
 
-using SortKey = std::tuple<int, long long, long long, long long, long long, int>;
+} // namespace
 
-// Ranking order, greatest first: regular before out of competition, points,
-// minus points (2-point rule), then goal difference and goals, or the goal
-// quotient and goals; a complete tie goes to the higher team number. Goals
-// compare as numbers, so more goals rank higher.
-SortKey sortKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
+// Goals compare as numbers, so more goals rank higher.
+RankKey rankKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
 {
     const long long t = l.g[Tore], g = l.g[Gegen];
     long long first = 0, second = 0;
@@ -86,10 +83,18 @@ SortKey sortKey(const StandingsRow &l, bool ak, const StandingsOptions &o)
             first = t * 100 / g + base;   // exact integer part: 23 : 5 gives 460
         second = t < 1 ? 0 : t;
     }
-    return {ak ? 0 : 1, l.g[Plus], o.winValue == 2 ? -(long long)l.g[Minus] : 0, first, second, l.verein};
+    RankKey k;
+    k.parts = {ak ? 0 : 1, l.g[Plus], o.winValue == 2 ? -(long long)l.g[Minus] : 0, first, second, l.verein};
+    return k;
 }
 
-} // namespace
+int RankKey::firstDifference(const RankKey &a, const RankKey &b)
+{
+    for (int i = 0; i < PartCount; ++i)
+        if (a.parts[size_t(i)] != b.parts[size_t(i)])
+            return i;
+    return PartCount;
+}
 
 double goalQuotient(int goalsFor, int goalsAgainst)
 {
@@ -232,14 +237,14 @@ std::vector<StandingsRow> StandingsCalculator::addMatchday(const std::vector<Sta
         if ((m.toreV1 >= 0 && m.toreV2 >= 0) || m.toreV1 == Awarded || m.toreV2 == Awarded)
             count(m);
 
-    std::vector<std::pair<SortKey, int>> keys;
+    std::vector<std::pair<RankKey, int>> keys;
     for (int i = 1; i <= kMaxTeams; ++i) {
         if (m_teams[i].abzug > 0) {
             m_lines[i].g[Plus] -= m_teams[i].abzug;
             m_teams[i].abzug = 0;
         }
         if (m_lines[i].verein > 0)
-            keys.emplace_back(sortKey(m_lines[i], m_teams[i].ak, m_options), i);
+            keys.emplace_back(rankKey(m_lines[i], m_teams[i].ak, m_options), i);
     }
     std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
 
@@ -294,35 +299,49 @@ const QStringList &tableColumns()
     return cols;
 }
 
-void bindRow(QSqlQuery &q, const StandingsRow &r, int i)
+// A computed row carries its quotients; a row of a matchday not computed
+// leaves them NULL.
+void bindRow(Statement &q, const StandingsRow &r, int i, bool computed)
 {
-    q.bindValue(i++, r.verein);
-    q.bindValue(i++, r.platz);
-    q.bindValue(i++, r.platzVor);
+    q.bind(i++, r.verein);
+    q.bind(i++, r.platz);
+    q.bind(i++, r.platzVor);
     for (const auto *part : {&r.g, &r.h, &r.a})
         for (int v : *part)
-            q.bindValue(i++, v);
-    q.bindValue(i++, r.gQuotient);
-    q.bindValue(i++, r.hQuotient);
-    q.bindValue(i++, r.aQuotient);
+            q.bind(i++, v);
+    for (double quotient : {r.gQuotient, r.hQuotient, r.aQuotient}) {
+        if (computed)
+            q.bind(i++, quotient);
+        else
+            q.bindNull(i++);
+    }
 }
 
-StandingsRow readRow(const QSqlQuery &q)
+StandingsRow readRow(const Statement &q)
 {
     StandingsRow r;
-    r.verein = q.value(0).toInt();
-    r.platz = q.value(1).toInt();
-    r.platzVor = q.value(2).toInt();
+    r.verein = q.intAt(0);
+    r.platz = q.intAt(1);
+    r.platzVor = q.intAt(2);
     int i = 3;
     for (auto *part : {&r.g, &r.h, &r.a})
         for (int &v : *part)
-            v = q.value(i++).toInt();
+            v = q.intAt(i++);
     return r;
 }
 
-Status fail(const QSqlQuery &q) { return sql::failure(q); }
+int intOr(const Statement &q, int column, int fallback) { return q.isNullAt(column) ? fallback : q.intAt(column); }
 
-int intOr(const QVariant &v, int fallback) { return v.isNull() ? fallback : v.toInt(); }
+// Reads every row; a failed step comes back as the statement's status.
+template <class Each>
+Status readAll(Statement &q, Each each)
+{
+    if (!q)
+        return q.status();
+    while (q.next())
+        each();
+    return q.readStatus();
+}
 
 Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int lastMatchday,
                             const std::function<void(int)> &afterMatchday)
@@ -330,30 +349,41 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     for (const char *sql : {"UPDATE StVereine SET AusserKon = 0 WHERE AusserKon IS NULL",
                             "UPDATE StVereine SET KorrTore = 0 WHERE KorrTore IS NULL",
                             "UPDATE StVereine SET KorrGegen = 0 WHERE KorrGegen IS NULL",
-                            "UPDATE StVereine SET Abzug = 0 WHERE Abzug IS NULL"})
-        if (Status s = execBound(db, QLatin1String(sql)); !s)
+                            "UPDATE StVereine SET Abzug = 0 WHERE Abzug IS NULL"}) {
+        Statement normalise(db, QLatin1String(sql));
+        if (!normalise)
+            return normalise.status();
+        if (Status s = normalise.run(); !s)
             return s;
+    }
 
-    QSqlQuery q(db);
     StandingsOptions options;   // no PlanID row: 3 points, goal quotient
-    q.prepare(QStringLiteral("SELECT Dreipunkte, Tordifferenz FROM PlanID WHERE IDNr = ?"));
-    q.addBindValue(planId);
-    if (!q.exec())
-        return fail(q);
-    if (q.next()) {
-        options.winValue = q.value(0).toInt() != 0 ? 3 : 2;
-        options.goalDifference = q.value(1).toInt() != 0;
+    {
+        Statement q(db, QStringLiteral("SELECT Dreipunkte, Tordifferenz FROM PlanID WHERE IDNr = ?"));
+        q.bind(0, planId);
+        bool first = true;
+        if (Status s = readAll(q, [&] {
+                if (!first)
+                    return;
+                first = false;
+                options.winValue = q.intAt(0) != 0 ? 3 : 2;
+                options.goalDifference = q.intAt(1) != 0;
+            });
+            !s)
+            return s;
     }
 
     std::vector<StandingsTeam> teams;
-    q.prepare(QStringLiteral("SELECT StaffNr, AusserKon, Abzug, KorrTore, KorrGegen FROM StVereine "
-                             "WHERE PlanID = ? ORDER BY rowid"));
-    q.addBindValue(planId);
-    if (!q.exec())
-        return fail(q);
-    while (q.next())
-        teams.push_back({q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt(), q.value(3).toInt(),
-                         q.value(4).toInt()});
+    {
+        Statement q(db, QStringLiteral("SELECT StaffNr, AusserKon, Abzug, KorrTore, KorrGegen FROM StVereine "
+                                       "WHERE PlanID = ? ORDER BY rowid"));
+        q.bind(0, planId);
+        if (Status s = readAll(q, [&] {
+                teams.push_back({q.intAt(0), q.intAt(1) != 0, q.intAt(2), q.intAt(3), q.intAt(4)});
+            });
+            !s)
+            return s;
+    }
     StandingsCalculator calc(options, teams);
     const std::vector<int> &numbers = calc.teamNumbers();
     const int T = int(numbers.size());
@@ -361,39 +391,43 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     // Matches in stored order, by matchday.
     std::map<int, std::vector<StandingsMatch>> byDay;
     int M = 0;
-    q.prepare(QStringLiteral("SELECT Spieltag, Verein1, Verein2, ToreV1, ToreV2, ToreV1Wert, GToreV1Wert, "
-                             "ToreV2Wert, GToreV2Wert, PktV1, PktV2 FROM Spielplan WHERE PlanID = ? "
-                             "ORDER BY Spieltag, rowid"));
-    q.addBindValue(planId);
-    if (!q.exec())
-        return fail(q);
-    while (q.next()) {
-        StandingsMatch m;
-        m.spieltag = q.value(0).toInt();
-        m.verein1 = q.value(1).toInt();
-        m.verein2 = q.value(2).toInt();
-        m.toreV1 = intOr(q.value(3), NoResult);
-        m.toreV2 = intOr(q.value(4), NoResult);
-        m.toreV1Wert = q.value(5).toInt();
-        m.gToreV1Wert = q.value(6).toInt();
-        m.toreV2Wert = q.value(7).toInt();
-        m.gToreV2Wert = q.value(8).toInt();
-        m.pktV1 = q.value(9).toInt();
-        m.pktV2 = q.value(10).toInt();
-        M = std::max(M, m.spieltag);
-        byDay[m.spieltag].push_back(m);
+    {
+        Statement q(db, QStringLiteral("SELECT Spieltag, Verein1, Verein2, ToreV1, ToreV2, ToreV1Wert, GToreV1Wert, "
+                                       "ToreV2Wert, GToreV2Wert, PktV1, PktV2 FROM Spielplan WHERE PlanID = ? "
+                                       "ORDER BY Spieltag, rowid"));
+        q.bind(0, planId);
+        if (Status s = readAll(q, [&] {
+                StandingsMatch m;
+                m.spieltag = q.intAt(0);
+                m.verein1 = q.intAt(1);
+                m.verein2 = q.intAt(2);
+                m.toreV1 = intOr(q, 3, NoResult);
+                m.toreV2 = intOr(q, 4, NoResult);
+                m.toreV1Wert = q.intAt(5);
+                m.gToreV1Wert = q.intAt(6);
+                m.toreV2Wert = q.intAt(7);
+                m.gToreV2Wert = q.intAt(8);
+                m.pktV1 = q.intAt(9);
+                m.pktV2 = q.intAt(10);
+                M = std::max(M, m.spieltag);
+                byDay[m.spieltag].push_back(m);
+            });
+            !s)
+            return s;
     }
 
     // The stored rows fit when every matchday 1..M holds exactly T rows.
     std::map<int, std::vector<qint64>> rowIds;
-    q.prepare(QStringLiteral("SELECT Spieltag, LfdNr FROM Tabellen WHERE PlanID = ? ORDER BY Spieltag, LfdNr"));
-    q.addBindValue(planId);
-    if (!q.exec())
-        return fail(q);
     int stored = 0;
-    while (q.next()) {
-        rowIds[q.value(0).toInt()].push_back(q.value(1).toLongLong());
-        ++stored;
+    {
+        Statement q(db, QStringLiteral("SELECT Spieltag, LfdNr FROM Tabellen WHERE PlanID = ? ORDER BY Spieltag, LfdNr"));
+        q.bind(0, planId);
+        if (Status s = readAll(q, [&] {
+                rowIds[q.intAt(0)].push_back(q.int64At(1));
+                ++stored;
+            });
+            !s)
+            return s;
     }
     bool fits = stored == T * M;
     for (int k = 1; fits && k <= M; ++k)
@@ -409,17 +443,17 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     const QString cols = tableColumns().join(QLatin1Char(','));
     std::vector<StandingsRow> previous;
     if (start > 1 && start <= last) {
-        q.prepare(QStringLiteral("SELECT %1 FROM Tabellen WHERE PlanID = ? AND Spieltag = ? ORDER BY LfdNr")
-                      .arg(cols));
-        q.addBindValue(planId);
-        q.addBindValue(start - 1);
-        if (!q.exec())
-            return fail(q);
+        Statement q(db, QStringLiteral("SELECT %1 FROM Tabellen WHERE PlanID = ? AND Spieltag = ? ORDER BY LfdNr")
+                            .arg(cols));
+        q.bind(0, planId);
+        q.bind(1, start - 1);
         std::set<int> seen;
-        while (q.next()) {
-            previous.push_back(readRow(q));
-            seen.insert(previous.back().verein);
-        }
+        if (Status s = readAll(q, [&] {
+                previous.push_back(readRow(q));
+                seen.insert(previous.back().verein);
+            });
+            !s)
+            return s;
         if (seen != std::set<int>(numbers.begin(), numbers.end()) || int(previous.size()) != T) {
             start = 1;
             previous.clear();
@@ -427,38 +461,46 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     }
     calc.start(start > 1 ? previous : std::vector<StandingsRow>{});
 
-    QSqlQuery write(db);
     if (!fits) {
-        if (Status s = execBound(db, QStringLiteral("DELETE FROM Tabellen WHERE PlanID = ?"), {planId}); !s)
+        Statement remove(db, QStringLiteral("DELETE FROM Tabellen WHERE PlanID = ?"));
+        if (!remove)
+            return remove.status();
+        remove.bind(0, planId);
+        if (Status s = remove.run(); !s)
             return s;
-        if (!write.prepare(QStringLiteral("INSERT INTO Tabellen (PlanID, Spieltag, %1) VALUES (?, ?%2)")
-                               .arg(cols, QStringLiteral(",?").repeated(int(tableColumns().size())))))
-            return fail(write);
+    }
+    QString writing;
+    if (!fits) {
+        writing = QStringLiteral("INSERT INTO Tabellen (PlanID, Spieltag, %1) VALUES (?, ?%2)")
+                      .arg(cols, QStringLiteral(",?").repeated(int(tableColumns().size())));
     } else {
         QStringList sets;
         for (const QString &c : tableColumns())
             sets << c + QStringLiteral(" = ?");
-        if (!write.prepare(QStringLiteral("UPDATE Tabellen SET %1 WHERE LfdNr = ?").arg(sets.join(QLatin1Char(',')))))
-            return fail(write);
+        writing = QStringLiteral("UPDATE Tabellen SET %1 WHERE LfdNr = ?").arg(sets.join(QLatin1Char(',')));
     }
+    Statement write(db, writing);
+    if (!write)
+        return write.status();
     const int n = int(tableColumns().size());
-    auto writeRows = [&](int k, const std::vector<StandingsRow> &rows) -> Status {
+    if (!fits)
+        write.bind(0, planId);   // stays bound for every row
+    auto writeRows = [&](int k, const std::vector<StandingsRow> &rows, bool computed) -> Status {
         for (size_t j = 0; j < rows.size(); ++j) {
             if (fits) {
-                bindRow(write, rows[j], 0);
-                write.bindValue(n, rowIds[k][j]);
+                bindRow(write, rows[j], 0, computed);
+                write.bind(n, rowIds[k][j]);
             } else {
-                write.bindValue(0, planId);
-                write.bindValue(1, k);
-                bindRow(write, rows[j], 2);
+                write.bind(1, k);
+                bindRow(write, rows[j], 2, computed);
             }
-            if (!write.exec())
-                return fail(write);
+            if (Status s = write.run(); !s)
+                return s;
         }
         return Status::success();
     };
 
-    // Rows of matchdays not computed now: team order, no counts.
+    // Rows of matchdays not computed now: team order, no counts, no quotients.
     std::vector<StandingsRow> fresh;
     for (int j = 0; j < T; ++j) {
         StandingsRow r;
@@ -468,12 +510,12 @@ Status computeInTransaction(QSqlDatabase db, int planId, int firstMatchday, int 
     }
     for (int k = 1; k <= M; ++k) {
         if (k >= start && k <= last) {
-            if (Status s = writeRows(k, calc.addMatchday(byDay[k])); !s)
+            if (Status s = writeRows(k, calc.addMatchday(byDay[k]), true); !s)
                 return s;
             if (afterMatchday)
                 afterMatchday(k);
         } else if (!fits) {
-            if (Status s = writeRows(k, fresh); !s)
+            if (Status s = writeRows(k, fresh, false); !s)
                 return s;
         }
     }

@@ -46,6 +46,21 @@ struct StandingsRow {
     double gQuotient = 0, hQuotient = 0, aQuotient = 0;
 };
 
+// What a table line is ranked by, compared in this order, greatest first:
+// regular (1) before out of competition (0); points; under the 2-point rule
+// minus points (negated, fewer is greater); then goal difference and goals, or
+// the quotient part and goals; a complete tie goes to the higher team number.
+struct RankKey {
+    enum Part { Regular, Points, MinusPoints, First, Second, Team, PartCount };
+    std::array<long long, PartCount> parts{};
+    bool operator<(const RankKey &o) const { return parts < o.parts; }
+    bool operator>(const RankKey &o) const { return o.parts < parts; }
+    bool operator==(const RankKey &o) const { return parts == o.parts; }
+    // The first part in which the two differ; PartCount when they are equal.
+    static int firstDifference(const RankKey &a, const RankKey &b);
+};
+RankKey rankKey(const StandingsRow &line, bool ausserKon, const StandingsOptions &options);
+
 // The stored value of a goal quotient: for x 1000 against none,
 // -(against x 1000) for none, 0 for 0 : 0, else for / against.
 double goalQuotient(int goalsFor, int goalsAgainst);

@@ -3,11 +3,13 @@
 #include "SeasonTestDb.h"
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
+#include "season/PlanListModel.h"
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
 #include "core/Startup.h"
 #include "support/MessagesDouble.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -571,4 +573,107 @@ TEST(PlanList, DemoServerPlansShowTheClassTheirNamesSay)
     }
     EXPECT_EQ(named, 4);
     EXPECT_TRUE(messages.calls().isEmpty());
+}
+
+TEST(PlanImport, MovingIntoTheArchiveCopiesWholeThenRemoves)
+{
+    struct Case {
+        const char *name;
+        QStringList archived;   // files already in the archive folder
+        bool archiveIsAFile;    // the archive path is taken by a file: nothing can go there
+        QString expected;       // new name; empty: refused
+    };
+    const Case cases[] = {
+        {"empty archive", {}, false, "SPIELPLAN1.VXSP"},
+        {"next after two", {"SPIELPLAN1.VXSP", "SPIELPLAN2.VXSP"}, false, "SPIELPLAN3.VXSP"},
+        {"smallest free number", {"SPIELPLAN1.VXSP", "SPIELPLAN3.VXSP", "andere.VXSP"}, false, "SPIELPLAN2.VXSP"},
+        {"no archive folder yet", {}, false, "SPIELPLAN1.VXSP"},
+        {"archive cannot be made", {}, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome home;
+        const Folders f = Folders::fromProgramFolder(home.path());
+        f.createMissing();
+        QDir(f.archive).removeRecursively();
+        if (c.archiveIsAFile)
+            ASSERT_TRUE(writeFile(f.archive.chopped(1), "kein Ordner"));
+        for (const QString &name : c.archived)
+            ASSERT_TRUE(writeFile(f.archive + name, "alt"));
+        const QString source = f.importExport + "plan.vxsp";
+        ASSERT_TRUE(writePlanFile(source, smallPlan()));
+        const QByteArray content = readFile(source);
+
+        const Result<QString> r = moveIntoArchive(source, f.archive);
+        if (c.expected.isEmpty()) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.error(), "Die Import-Datei \"plan.vxsp\" konnte nicht in das Archiv-Verzeichnis verschoben werden.");
+            EXPECT_EQ(readFile(source), content) << "the file stays where it was";
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(r.value(), c.expected);
+        EXPECT_FALSE(QFile::exists(source));
+        EXPECT_EQ(readFile(f.archive + c.expected), content);
+        for (const QString &name : c.archived)
+            EXPECT_EQ(readFile(f.archive + name), "alt") << "an archived file is never replaced";
+        EXPECT_EQ(QDir(f.archive).entryList(QDir::Files).size(), c.archived.size() + 1) << "no temporary file left";
+    }
+    // A source that is gone: nothing arrives in the archive.
+    TestHome home;
+    const Folders f = Folders::fromProgramFolder(home.path());
+    f.createMissing();
+    EXPECT_FALSE(moveIntoArchive(f.importExport + "fehlt.VXSP", f.archive).ok());
+    EXPECT_TRUE(QDir(f.archive).entryList(QDir::Files).isEmpty());
+}
+
+TEST(PlanList, ModelShowsTheChosenSourceFiltered)
+{
+    PlanListEntry a;
+    a.bezeichnung = "Bezirksliga";
+    a.season = "2014";
+    a.ageClass = "Frauen";
+    a.spieltage = "18";
+    a.meldeKennung = "KB1";
+    a.file = "/x/a.VXSP";
+    PlanListEntry b = a;
+    b.bezeichnung = "Kreisliga";
+    b.season = "2014/2015";
+    b.ageClass = "Jugend 15";
+    PlanListEntry c = a;
+    c.bezeichnung = "Pokal";
+    c.ageClass = "Jugend 15";
+
+    PlanListModel m;
+    QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::Warning);
+    m.setPlans({a, b, c}, PlanSource::ImportExportFolder);
+    EXPECT_EQ(m.headerData(PlanListModel::Spieltage, Qt::Horizontal).toString(), "Spieltage");
+    EXPECT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.data(m.index(1, PlanListModel::Bezeichnung)).toString(), "Kreisliga");
+    EXPECT_EQ(m.data(m.index(0, PlanListModel::Ordner)).toString(), "/x/a.VXSP");
+    for (int col = 0; col < m.columnCount(); ++col)
+        EXPECT_EQ(PlanListModel::isHidden(col), col == PlanListModel::Kennung || col == PlanListModel::Meldekennung
+                                                   || col == PlanListModel::Vereine || col == PlanListModel::Ordner)
+            << col;
+
+    struct Filter { const char *season; const char *ageClass; QStringList shown; };
+    const Filter filters[] = {
+        {"keine Auswahl", "keine Auswahl", {"Bezirksliga", "Kreisliga", "Pokal"}},
+        {"2014", "keine Auswahl", {"Bezirksliga", "Pokal"}},
+        {"keine Auswahl", "Jugend 15", {"Kreisliga", "Pokal"}},
+        {"2014", "Jugend 15", {"Pokal"}},
+        {"2013", "keine Auswahl", {}},
+    };
+    for (const Filter &f : filters) {
+        m.setFilter(f.season, f.ageClass);
+        QStringList shown;
+        for (int r = 0; r < m.rowCount(); ++r)
+            shown << m.entry(r)->bezeichnung;
+        EXPECT_EQ(shown, f.shown) << f.season << " / " << f.ageClass;
+    }
+    EXPECT_EQ(m.entry(5), nullptr);
+
+    m.setPlans({a}, PlanSource::Server);   // a new list drops the filter
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_EQ(m.headerData(PlanListModel::Spieltage, Qt::Horizontal).toString(), "Stand");
 }

@@ -274,6 +274,28 @@ TEST(ComputeStandings, RecreatesRowsAndWritesEveryMatchday)
     EXPECT_EQ(s.count("SELECT COUNT(*) FROM Tabellen WHERE PlanID = ?", {id}), 12);
 }
 
+TEST(ComputeStandings, AppendedRowsOfMatchdaysNotComputedCarryNoCountsAndNoQuotients)
+{
+    PlanDb s;
+    const int id = s.load(fourTeams());
+    ASSERT_TRUE(ComputeStandings(s.db, id, 1, 1).ok());   // no stored rows: matchdays 2 and 3 are appended
+    ASSERT_EQ(s.count("SELECT COUNT(*) FROM Tabellen WHERE PlanID = ?", {id}), 12);
+    const QString counters = "GSpiele+GGew+GUnent+GVerl+GTore+GGegen+GPlus+GMinus+HSpiele+HGew+HUnent+HVerl+HTore+"
+                             "HGegen+HPlus+HMinus+ASpiele+AGew+AUnent+AVerl+ATore+AGegen+APlus+AMinus";
+    for (int day : {2, 3}) {
+        SCOPED_TRACE(day);
+        EXPECT_EQ(s.count("SELECT COUNT(*) FROM Tabellen WHERE PlanID = ? AND Spieltag = ? AND " + counters + " = 0 "
+                          "AND PlatzVor = 0 AND Platz = Verein AND GTorquotient IS NULL AND HTorquotient IS NULL "
+                          "AND ATorquotient IS NULL", {id, day}), 4);
+    }
+    // The computed matchday has its quotients, 0 : 0 included.
+    EXPECT_EQ(s.count("SELECT COUNT(*) FROM Tabellen WHERE PlanID = ? AND Spieltag = 1 AND GTorquotient IS NOT NULL "
+                      "AND HTorquotient IS NOT NULL AND ATorquotient IS NOT NULL", {id}), 4);
+    // Computing them later fills them in.
+    ASSERT_TRUE(ComputeStandings(s.db, id, 1, 3).ok());
+    EXPECT_EQ(s.count("SELECT COUNT(*) FROM Tabellen WHERE PlanID = ? AND GTorquotient IS NULL", {id}), 0);
+}
+
 TEST(ComputeStandings, ImportedTablesOfAnotherShapeAreReplaced)
 {
     PlanDb s;
