@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Sql.h"
+#include "season/PlaceExplanation.h"
 #include "season/SeasonRules.h"
 #include "season/Standings.h"
 
@@ -287,6 +288,64 @@ Status SelectedPlan::saveResults(const std::function<void(int)> &afterMatchday)
         return s;
     m_changed = false;
     return showMatchday();
+}
+
+} // namespace vm::season
+
+namespace vm::season {
+
+QString SelectedPlan::placeExplanation(int row) const
+{
+    if (planId == 0 || row < 0)
+        return {};
+    StandingsOptions options;
+    options.winValue = dreipunkte ? 3 : 2;
+    {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT Tordifferenz FROM PlanID WHERE IDNr = ?"));
+        q.addBindValue(planId);
+        if (q.exec() && q.next())
+            options.goalDifference = q.value(0).toInt() != 0;
+    }
+    std::vector<StandingsTeam> planTeams;
+    QHash<int, QString> names;
+    {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT StaffNr, AusserKon, Abzug, KorrTore, KorrGegen, Name FROM StVereine "
+                                 "WHERE PlanID = ? ORDER BY rowid"));
+        q.addBindValue(planId);
+        if (!q.exec())
+            return {};
+        while (q.next()) {
+            planTeams.push_back({q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt(), q.value(3).toInt(),
+                                 q.value(4).toInt()});
+            names.insert(q.value(0).toInt(), q.value(5).toString());
+        }
+    }
+    std::vector<StandingsRow> table;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT Verein, Platz, PlatzVor, GSpiele, GGew, GUnent, GVerl, GTore, GGegen, GPlus, "
+                                 "GMinus, GTorquotient FROM Tabellen WHERE PlanID = ? AND Spieltag = ? ORDER BY Platz"));
+        q.addBindValue(planId);
+        q.addBindValue(m_matchday);
+        if (!q.exec())
+            return {};
+        while (q.next()) {
+            StandingsRow r;
+            r.verein = q.value(0).toInt();
+            r.platz = q.value(1).toInt();
+            r.platzVor = q.value(2).toInt();
+            for (int c = Spiele; c <= Minus; ++c)
+                r.g[std::size_t(c)] = q.value(3 + c).toInt();
+            r.gQuotient = q.value(11).toDouble();
+            table.push_back(r);
+        }
+    }
+    if (row >= int(table.size()))
+        return {};
+    return explainPlace(table, row, options, planTeams, names);
 }
 
 } // namespace vm::season

@@ -57,6 +57,9 @@ public:
 
     // ---- the matchday
     int currentMatchday() const { return m_matchday; }
+    // Why the team in this row of the shown table has its place, in one German
+    // sentence; empty when there is none to give.
+    QString placeExplanation(int row) const;
     // Reads the shown matchday into the three models and the headings.
     Status showMatchday();
     QString reportCodeHeading() const;   // "Kennung für Ergebnismeldung: <b>code</b>"

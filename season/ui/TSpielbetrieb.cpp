@@ -11,6 +11,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
+#include "season/ui/TabImport.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -88,6 +89,10 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    // The import page is a class of its own; a stored or replaced plan refreshes the plan list.
+    m_import = new TabImport(dm, ui->TabImport);
+    ui->TabImportLayout->addWidget(m_import);
+    connect(m_import, &TabImport::planImported, this, &TSpielbetrieb::ListStoredPlans);
 
     // Toolbar pictograms from the style: the same names as the actions.
     const struct { QToolButton *button; QStyle::StandardPixmap pixmap; } icons[] = {
@@ -164,10 +169,10 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     // Table.
     m_tableProxy = new RoleProxy(this);
     m_tableProxy->setSourceModel(&m_plan.tableModel());
-    m_tableProxy->setRoleHook(Qt::ToolTipRole, [](const QModelIndex &) -> QVariant {
-        // PLACE EXPLANATION: the sentence that explains this row's place
-        // (from the ordering keys of the computation) goes here.
-        return {};
+    // Pointing at a team says which rule of the ordering gave it its place.
+    m_tableProxy->setRoleHook(Qt::ToolTipRole, [this](const QModelIndex &index) -> QVariant {
+        const QString text = m_plan.placeExplanation(index.row());
+        return text.isEmpty() ? QVariant() : QVariant(text);
     });
     ui->GTab->setModel(m_tableProxy);
     prepareGrid(ui->GTab);
@@ -400,6 +405,7 @@ void TSpielbetrieb::btnSpielplanImportierenClick()
     savePending();
     // The import page lists the import/export folder when it is shown.
     showPlanPage(ui->TabImport, false);
+    m_import->showPage();
 }
 
 void TSpielbetrieb::btnSpDruckClick()

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace vm {
 
+class TabImport;
+
 class TDM;
 class RoleProxy;
 
@@ -78,6 +80,7 @@ private:
     season::SelectedPlan m_plan;
     QList<season::StoredPlan> m_allPlans;
     RoleProxy *m_tableProxy = nullptr;
+    TabImport *m_import = nullptr;
     bool m_redirecting = false;
     bool m_closing = false;
 };

@@ -9,6 +9,7 @@
 #include "SeasonTestDb.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -155,9 +156,9 @@ TEST_F(Spielbetrieb, OpensOnThePlanListAndLoadsAPlan)
                           "btnEntwicklung"})
         EXPECT_FALSE(child<QWidget>(b)->isEnabled()) << b;
     EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 2);
-    EXPECT_EQ(child<QComboBox>("cmbSpieljahr")->currentData().toString(), "2014");
-    EXPECT_EQ(child<QComboBox>("cmbAltersklasse")->itemText(0), "keine Auswahl");
-    EXPECT_EQ(child<QComboBox>("cmbAltersklasse")->itemText(1), "Frauen");
+    EXPECT_EQ(child<QWidget>("TabLaden")->findChild<QComboBox *>("cmbSpieljahr")->currentData().toString(), "2014");
+    EXPECT_EQ(child<QWidget>("TabLaden")->findChild<QComboBox *>("cmbAltersklasse")->itemText(0), "keine Auswahl");
+    EXPECT_EQ(child<QWidget>("TabLaden")->findChild<QComboBox *>("cmbAltersklasse")->itemText(1), "Frauen");
     EXPECT_TRUE(child<QWidget>("btnPlanLaden")->isEnabled());
     EXPECT_EQ(child<QWidget>("TabImport")->layout()->metaObject()->className(), QByteArray("QVBoxLayout"));
     EXPECT_EQ(w->helpTopic(), 310);
@@ -247,6 +248,10 @@ TEST_F(Spielbetrieb, CancelledLetterOnAPlayedMatch)
     EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "ausg.");
     EXPECT_EQ(child<QTableView>("GS")->model()->index(0, PlanGridModel::ColErgebnis).data().toString(), "ausg.");
     EXPECT_EQ(child<QTableView>("GTab")->model()->rowCount(), 4);
+    // Pointing at a team says what gave it its place.
+    const QString tip = child<QTableView>("GTab")->model()->index(1, 2).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.startsWith("Platz 2")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains("hinter ")) << tip.toStdString();
 }
 
 TEST_F(Spielbetrieb, TypedResultsPointsAndHalfResults)
@@ -374,4 +379,25 @@ TEST_F(Spielbetrieb, DeletingAPlanAsksFirst)
     EXPECT_EQ(asked[0].defaultButton, No);
     EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 0);
     EXPECT_FALSE(child<QWidget>("btnPlanLaden")->isEnabled());
+}
+
+// The import page sits in the window: a plan file of the import/export folder
+// is imported there and the plan list shows it at once.
+TEST_F(Spielbetrieb, ImportPageStoresAPlanAndThePlanListShowsIt)
+{
+    store(windowPlan(false, "KBA", standardMatches()));
+    QFile file(s.folders.importExport + "neu.VXSP");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(win1252::encodeLines(windowPlan(false, "KBNEU", standardMatches())));
+    file.close();
+    open();
+    EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 1);
+    click("btnSpielplanImportieren");
+    EXPECT_EQ(page()->objectName(), "TabImport");
+    auto *grid = child<QTableView>("GImport");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    click("btnPlanImport");
+    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 2);
 }
