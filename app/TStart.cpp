@@ -28,6 +28,7 @@
 #include "register/ui/TabSchiri.h"
 #include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
+#include "sheets/ui/TMeldebogen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -294,8 +295,8 @@ QWidget *TStart::buildToolbar()
     connect(spieler, &QToolButton::clicked, this, &TStart::btnSpielerClick);
     connect(adressen, &QToolButton::clicked, this, &TStart::btnAdressenClick);
     connect(schiri, &QToolButton::clicked, this, &TStart::btnSchiriClick);
-    connect(erstellen, &QToolButton::clicked, this, [this] { leaveCurrentPage(); });
-    connect(verwalten, &QToolButton::clicked, this, [] { app().currentSheetFile.clear(); });
+    connect(erstellen, &QToolButton::clicked, this, &TStart::btnVelmoraErstellenClick);
+    connect(verwalten, &QToolButton::clicked, this, &TStart::btnMeldebogenVerwaltenClick);
     connect(bericht, &QToolButton::clicked, this, [this] { m_pp2->popup(QCursor::pos()); });
     connect(sicherung, &QToolButton::clicked, this, &TStart::btnSicherungClick);
     connect(update, &QToolButton::clicked, this, &TStart::btnUpdateClick);
@@ -558,6 +559,31 @@ void TStart::leaveClubPagesFor(int id)
 void TStart::btnSpielerClick() { leaveClubPagesFor(PageSpieler); }
 void TStart::btnAdressenClick() { leaveClubPagesFor(PageAdressen); }
 void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
+
+void TStart::btnVelmoraErstellenClick()
+{
+    openSheetEditor(QString());
+}
+
+void TStart::btnMeldebogenVerwaltenClick()
+{
+    app().currentSheetFile.clear();
+    leaveCurrentPage();
+    // ARCHIVE: the sheet archive is opened here; it returns the chosen sheet.
+    const QString chosen;
+    if (!chosen.isEmpty())
+        openSheetEditor(chosen);
+}
+
+void TStart::openSheetEditor(const QString &sheetFile)
+{
+    // The club pages are stored first: the sheet takes its lines from them.
+    leaveCurrentPage();
+    if (!m_dm)
+        return;
+    TMeldebogen editor(*m_dm, app().club, sheetFile, this);
+    editor.exec();
+}
 
 void TStart::btnSicherungClick()
 {

@@ -502,7 +502,6 @@ void TMeldebogen::LoadSheetFile()
         return;
     }
     const Sheet &s = read.value();
-    m_filling = true;
     ui->chkPlatzHalle->setChecked(s.indoor);
     ui->chkPlatzFeld->setChecked(!s.indoor);
     chkPlatzClick();
@@ -551,7 +550,8 @@ void TMeldebogen::LoadSheetFile()
     ui->edDatum->setText(s.placeDate);
     ui->edTerminZusatz->setText(s.remarks);
     m_players = s.players;
-    m_filling = false;
+    // Column 0 is not stored: the running number is given again.
+    m_players.renumber();
     updateStatusLabel();
     m_gespeichert = true;
 }

@@ -108,7 +108,6 @@ private:
     bool m_halle = true;
     bool m_abbruch = false;
     bool m_xStart = true;
-    bool m_filling = false;
     bool m_closing = false;
     QString m_currentSheetFile;
     QString m_sheetSaveName;
