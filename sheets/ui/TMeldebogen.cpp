@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -73,6 +74,9 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     ui->Kalender->setFirstDayOfWeek(Qt::Monday);
     ui->Kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
     ui->lblSpielerdaten->setTextFormat(Qt::RichText);
+    // Never so narrow that a button's caption is cut.
+    setMinimumWidth(std::max(minimumWidth(), layout()->contentsMargins().left() + layout()->contentsMargins().right()
+                                                 + ui->pnlKopf->sizeHint().width()));
 
     // Every sheet field shares one change handler; place and date and the
     // referee telephones do not take part.
@@ -129,7 +133,7 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     ui->GD->verticalHeader()->setDefaultSectionSize(ui->GD->fontMetrics().height() + 6);
     ui->pnlStammdaten->installEventFilter(this);
     ui->lblStammdaten->installEventFilter(this);
-    ui->pnlStammdaten->resize(270, 380);
+    ui->pnlStammdaten->resize(300, 380);
     for (QLineEdit *e : {ui->edSpielfuehrer, ui->edBetreuer, ui->edTermine, ui->edSchiri1, ui->edSchiri2, ui->edSchiri3}) {
         e->setAcceptDrops(true);
         e->installEventFilter(this);
@@ -140,8 +144,12 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     // Creation: implausible dates of players become no value.
     reportError(cleanPlayerDates(m_dm.db()));
 
+    // The editor is not shown yet while it checks: the panel stands on its own
+    // over the calling window.
+    ui->pnlServer->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     ui->pnlServer->adjustSize();
-    placePanels();
+    const QRect over = parent ? parent->window()->frameGeometry() : screen()->availableGeometry();
+    ui->pnlServer->move(over.center() - ui->pnlServer->rect().center());
     const bool connected = CheckServerConnection(ui->pnlServer, ui->lblServer, ui->LED);
     ui->btnMeldAufServer->setEnabled(connected);
     ui->btnMeldebogenZeigen->setEnabled(connected);
@@ -696,17 +704,17 @@ void TMeldebogen::resizeEvent(QResizeEvent *event)
 void TMeldebogen::placePanels()
 {
     QWidget *panel = ui->pnlStammdaten;
-    const QRect area = ui->ScrollBox->geometry();
-    if (!m_panelPlaced && area.width() > 0) {
+    if (!m_panelPlaced && isVisible()) {
+        // First shown: beside the sheet's right edge, below the buttons.
         m_panelPlaced = true;
-        panel->move(area.right() - panel->width() - 24, area.top() + 8);
+        layout()->activate();
+        panel->move(width() - panel->width() - 28, ui->ScrollBox->y() + 8);
     }
     // Never lost outside the window.
     const int x = std::clamp(panel->x(), 0, std::max(0, width() - panel->width()));
     const int y = std::clamp(panel->y(), 0, std::max(0, height() - 40));
     panel->move(x, y);
     panel->raise();
-    ui->pnlServer->move((width() - ui->pnlServer->width()) / 2, (height() - ui->pnlServer->height()) / 3);
 }
 
 void TMeldebogen::keyPressEvent(QKeyEvent *event)
