@@ -23,7 +23,7 @@ inline const QString kSaveCaption = QStringLiteral("Mannschaftsmeldebogen speich
 inline const QString kSavedCaption = QStringLiteral("Meldebogen speichern");
 inline const QString kSavedText = QStringLiteral("Der Mannschafts-Meldebogen wurde gespeichert !");
 inline const QString kTempSheetName = QStringLiteral("Temp.vxb");
-inline const QString kSheetFilter = QStringLiteral("Meldebogen (*.vxb)");
+inline const QString kSheetFilter = QStringLiteral("Meldebogen (*.vxb)|*.vxb");
 constexpr int kEditorHelpTopic = 9;
 
 // ---- saving
