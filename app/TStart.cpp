@@ -29,6 +29,7 @@
 #include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
 #include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -569,8 +570,12 @@ void TStart::btnMeldebogenVerwaltenClick()
 {
     app().currentSheetFile.clear();
     leaveCurrentPage();
-    // ARCHIVE: the sheet archive is opened here; it returns the chosen sheet.
-    const QString chosen;
+    QString chosen;
+    {
+        TfrmMeldebogenVerwalten archive(app().folders.importExport, app().folders.archive, this);
+        archive.exec();
+        chosen = archive.chosenSheet();
+    }
     if (!chosen.isEmpty())
         openSheetEditor(chosen);
 }

@@ -36,7 +36,11 @@ bool inRegions(int region, std::initializer_list<int> regions)
 
 QString AgeClass(bool indoor, const QString &birthText, int referenceYear)
 {
-    const QDate birth = parseGermanDate(birthText);
+    return AgeClass(indoor, parseGermanDate(birthText), referenceYear);
+}
+
+QString AgeClass(bool indoor, const QDate &birth, int referenceYear)
+{
     if (!birth.isValid())
         return {};
     const int r = referenceYear;

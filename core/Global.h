@@ -17,6 +17,7 @@ namespace vm {
 // Age class by the indoor (cut-off 1 July) or the outdoor (year difference) rule.
 // Empty for an empty text or a text that is not a date "dd.mm.yyyy".
 QString AgeClass(bool indoor, const QString &birthText, int referenceYear);
+QString AgeClass(bool indoor, const QDate &birth, int referenceYear);
 
 // Completed years between birth and a later date (0 when a date is invalid).
 int AgeInYears(const QDate &later, const QDate &birth);

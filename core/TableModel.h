@@ -65,6 +65,7 @@ public:
     const QString &tableName() const { return m_table; }
     const QString &indexName() const { return m_index; }
     const QString &filter() const { return m_filter; }
+    const QVariantList &filterValues() const { return m_filterValues; }
 
     // Checks the names and reads every row (one model reset). Pending edits are dropped.
     Status select();

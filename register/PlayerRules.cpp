@@ -4,6 +4,10 @@
 #include "core/RegisterRules.h"
 #include "core/Sql.h"
 
+#include <QSqlQuery>
+
+#include <vector>
+
 namespace vm::players {
 
 namespace {
@@ -159,7 +163,7 @@ Recalc recalcPlayer(const PlayerValues &p, bool indoor, int referenceYear, const
     if (!p.gebDat.isValid())
         return r;
     r.changed = true;
-    r.altersklasse = AgeClass(indoor, p.gebDat.toString(QStringLiteral("dd.MM.yyyy")), referenceYear);
+    r.altersklasse = AgeClass(indoor, p.gebDat, referenceYear);
     r.spBerEnde = p.spBerEnde;
     if (p.spBerEnde.isValid()) {
         r.neuerPass = passState(p.spBerEnde, today);
@@ -175,6 +179,69 @@ Recalc recalcPlayer(const PlayerValues &p, bool indoor, int referenceYear, const
         r.neuerPass = passState(r.spBerEnde, today);
     }
     return r;
+}
+
+Result<RecalcSummary> recalcStored(QSqlDatabase db, const QString &condition, const QVariantList &values, bool indoor,
+                                   int referenceYear, const QDate &today)
+{
+    struct Change {
+        qint64 id;
+        QVariant klasse, pass, ende;
+    };
+    RecalcSummary summary;
+    sql::Transaction tx(db);
+    if (!tx)
+        return Result<RecalcSummary>::failure(tx.status());
+    std::vector<Change> changes;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+        if (Status s = sql::exec(q,
+                                 QStringLiteral("SELECT rowid, GebDat, SpBerEnde, SpBerEndeJahr, Altersklasse, NeuerPass "
+                                                "FROM Spieler")
+                                     + where,
+                                 values);
+            !s)
+            return Result<RecalcSummary>::failure(s);
+        while (q.next()) {
+            const PlayerValues p{dateOf(q.value(1)), dateOf(q.value(2)), q.value(3).toString()};
+            const Recalc r = recalcPlayer(p, indoor, referenceYear, today);
+            if (!r.changed)
+                continue; // no birth date: class and pass state stay as stored
+            summary.yellow = summary.yellow || r.yellow;
+            summary.red = summary.red || r.red;
+            Change c{q.value(0).toLongLong(), {}, {}, {}};
+            const QVariant storedClass = q.value(4), storedPass = q.value(5);
+            const bool klasse = storedClass.toString() != r.altersklasse;
+            const bool pass = storedPass.isNull() || storedPass.toInt() != r.neuerPass;
+            const bool ende = p.spBerEnde != r.spBerEnde;
+            if (!klasse && !pass && !ende)
+                continue;
+            c.klasse = klasse ? QVariant(r.altersklasse) : storedClass;
+            c.pass = pass ? QVariant(r.neuerPass) : storedPass;
+            c.ende = ende ? (r.spBerEnde.isValid() ? QVariant(r.spBerEnde.toString(Qt::ISODate)) : QVariant())
+                          : q.value(2);
+            changes.push_back(std::move(c));
+        }
+    }
+    if (!changes.empty()) {
+        QSqlQuery u(db);
+        if (!u.prepare(QStringLiteral("UPDATE Spieler SET Altersklasse = ?, NeuerPass = ?, SpBerEnde = ? WHERE rowid = ?")))
+            return Result<RecalcSummary>::failure(sql::failure(u));
+        for (const Change &c : changes) {
+            u.bindValue(0, c.klasse);
+            u.bindValue(1, c.pass);
+            u.bindValue(2, c.ende);
+            u.bindValue(3, c.id);
+            if (!u.exec())
+                return Result<RecalcSummary>::failure(sql::failure(u));
+        }
+    }
+    if (Status s = tx.commit(); !s)
+        return Result<RecalcSummary>::failure(s);
+    summary.written = int(changes.size());
+    return summary;
 }
 
 QString alertText(bool yellow, bool red)

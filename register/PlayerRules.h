@@ -92,6 +92,16 @@ struct Recalc {
     bool red = false;
 };
 Recalc recalcPlayer(const PlayerValues &p, bool indoor, int referenceYear, const QDate &today);
+// Recalculates class and pass state of the stored players that meet the
+// condition (written by the program, '?' for the values; empty: all) and writes
+// the changed ones in one transaction. Reads only the fields it needs.
+struct RecalcSummary {
+    int written = 0;
+    bool yellow = false;
+    bool red = false;
+};
+Result<RecalcSummary> recalcStored(QSqlDatabase db, const QString &condition, const QVariantList &values, bool indoor,
+                                   int referenceYear, const QDate &today);
 // The alert's markup; empty when neither colour was noted.
 QString alertText(bool yellow, bool red);
 

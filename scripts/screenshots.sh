@@ -3,7 +3,8 @@
 # the main window at three widths, scrolled at 800, maximised and in two more
 # skins, the backup window (modal), the help window opened from it, and the
 # preview at "Ganze Seite"; then the player page with demo players, coloured rows
-# and the alert, at a normal and at the minimum size; the sheet editor with a
+# and the alert, at a normal and at the minimum size; the sheet archive and the
+# team registration with demo sheets and players; the sheet editor with a
 # filled sheet, scrolled and at the minimum size.
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
@@ -15,7 +16,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_sheet_editor_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
@@ -37,5 +38,7 @@ JSON
 shoot velmora_screenshots
 # The player page with demo players, coloured rows and the alert.
 shoot velmora_player_screenshots
-# The sheet editor with a filled sheet, also at the minimum size.
+# The sheet archive and the team registration with demo sheets and players.
 shoot velmora_sheet_screenshots
+# The sheet editor with a filled sheet, also at the minimum size.
+shoot velmora_sheet_editor_screenshots

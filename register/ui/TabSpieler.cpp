@@ -348,16 +348,9 @@ Status TabSpieler::enterPage()
         return Status::success();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Datentest();
-    if (m_firstVisit) {
-        // All players on the first visit, the current selection later.
-        m_model->setFilter(QString());
-        if (Status s = m_model->select(); !s) {
-            QApplication::restoreOverrideCursor();
-            return s;
-        }
-        m_firstVisit = false;
-    }
+    // All players on the first visit, the current selection later.
     RecalcAgeClasses();
+    m_firstVisit = false;
     loadPanel();
     ui->pnlAuswahl->hide();
     Spielerauswahl();
@@ -410,36 +403,21 @@ void TabSpieler::seasonChosen(bool indoorButton)
 void TabSpieler::RecalcAgeClasses()
 {
     m_alert->dismiss();
-    if (!m_model->isSelected())
+    if (!m_dm.mainOpen())
         return;
     // A pending edit is posted first: the batch must not overwrite it.
     if (m_mode == Mode::Edit)
         report(post());
-    const QDate day = today();
-    bool yellow = false, red = false;
-    const QString gebDat = QStringLiteral("GebDat"), ende = QStringLiteral("SpBerEnde"),
-                  jahr = QStringLiteral("SpBerEndeJahr"), klasse = QStringLiteral("Altersklasse"),
-                  neu = QStringLiteral("NeuerPass");
-    const Status s = m_model->updateRows([&](RowEdit &edit) {
-        const QVariant storedEnd = edit.storedValue(ende);
-        const players::PlayerValues p{players::dateOf(edit.storedValue(gebDat)), players::dateOf(storedEnd),
-                                      edit.storedValue(jahr).toString()};
-        const players::Recalc r = players::recalcPlayer(p, m_indoor, m_referenceYear, day);
-        if (!r.changed)
-            return; // no birth date: class and pass state stay as stored
-        yellow = yellow || r.yellow;
-        red = red || r.red;
-        if (edit.storedValue(klasse).toString() != r.altersklasse)
-            edit.setValue(klasse, r.altersklasse);
-        const QVariant storedPass = edit.storedValue(neu);
-        if (storedPass.isNull() || storedPass.toInt() != r.neuerPass)
-            edit.setValue(neu, r.neuerPass);
-        if (p.spBerEnde != r.spBerEnde)
-            edit.setValue(ende, dateValue(r.spBerEnde));
-    });
-    report(s);
-    m_proxy->refreshRoles();
-    const QString text = players::alertText(yellow, red);
+    // The players of the shown selection (all on the first visit), straight in
+    // the table; every caller selects the players afterwards (Spielerauswahl).
+    const auto r = players::recalcStored(m_dm.db(), m_firstVisit ? QString() : m_model->filter(),
+                                         m_firstVisit ? QVariantList() : m_model->filterValues(), m_indoor,
+                                         m_referenceYear, today());
+    if (!r) {
+        report(r.status());
+        return;
+    }
+    const QString text = players::alertText(r->yellow, r->red);
     // Only on the shown page.
     if (!text.isEmpty() && isVisible())
         m_alert->popup(text, window()->pos() + QPoint(440, 350), 200);

@@ -103,8 +103,9 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     delete taken.labelItem;
     delete taken.fieldItem;
     ui->layPage->removeWidget(ui->lblHeading);
-    ui->layPage->addWidget(ui->lblHeading, 0, 0);
-    ui->layPage->addWidget(ui->lblVorstand, 0, 1);
+    // Row 0 is the space above the form that a tall window fills.
+    ui->layPage->addWidget(ui->lblHeading, 1, 0);
+    ui->layPage->addWidget(ui->lblVorstand, 1, 1);
     setObjectName(QStringLiteral("TabVerein1"));
     markHeading(ui->lblHeading);
     markHeading(ui->lblVorstand);

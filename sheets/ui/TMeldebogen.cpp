@@ -8,6 +8,8 @@
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
 #include "sheets/SheetFile.h"
+#include "sheets/ui/TMannschaftsmeldung.h"
+#include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -620,12 +622,19 @@ void TMeldebogen::btnSpeichernClick()
 
 void TMeldebogen::runTeamRegistration()
 {
-    // TEAM REGISTRATION: the one place the dialog is opened. Until the dialog
-    // is part of the program the sheet keeps its players.
-    if (m_teamRegistration)
-        m_players = m_teamRegistration(*this, m_players);
-    if (m_players.rows().isEmpty())
-        m_players.clear();
+    {
+        TeamSheetInfo info;
+        info.indoor = m_halle;
+        info.season = ui->cmbSpieljahr->currentText();
+        info.league = ui->cmbSpielklasse->currentText();
+        info.ageClass = ui->cmbAltersklasse->currentText();
+        info.team = ui->cmbMannschaft->currentText();
+        info.ageClassIndex = ui->cmbAltersklasse->currentIndex();
+        TMannschaftsmeldung dialog(m_dm, info, m_players, this);
+        dialog.exec();
+        // The team comes back however the dialog closed.
+        m_players = dialog.players();
+    }
     reportError(WriteSheetFile());
     // A loaded sheet that was not saved yet has no name to write to.
     if (!m_sheetSaveName.isEmpty())
@@ -643,8 +652,12 @@ void TMeldebogen::btnMannschaftsmeldungClick()
 void TMeldebogen::btnLadenClick()
 {
     offerSave();
-    // ARCHIVE: the one place the sheet archive is opened from the editor.
-    const QString chosen = m_archive ? m_archive(*this) : QString();
+    QString chosen;
+    {
+        TfrmMeldebogenVerwalten archive(m_dm.folders().importExport, m_dm.folders().archive, this);
+        archive.exec();
+        chosen = archive.chosenSheet();
+    }
     if (chosen.isEmpty())
         return;
     m_currentSheetFile = chosen;

@@ -10,7 +10,6 @@
 
 #include <QDate>
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 namespace Ui { class TMeldebogen; }
@@ -29,14 +28,6 @@ public:
     TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &currentSheetFile = QString(),
                 QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
     ~TMeldebogen() override;
-
-    // The two dialogs this editor opens. Each returns what the user chose:
-    // the team registration the new player list, the archive a sheet file
-    // (empty when none was chosen).
-    using TeamRegistration = std::function<sheets::SheetPlayers(TMeldebogen &, const sheets::SheetPlayers &)>;
-    using Archive = std::function<QString(TMeldebogen &)>;
-    void setTeamRegistration(TeamRegistration run) { m_teamRegistration = std::move(run); }
-    void setArchive(Archive run) { m_archive = std::move(run); }
 
     bool gespeichert() const { return m_gespeichert; }
     bool Halle() const { return m_halle; }
@@ -116,8 +107,6 @@ private:
     sheets::PanelSource m_source = sheets::PanelSource::Addresses;
     QVector<QStringList> m_panelRows;
     QStandardItemModel *m_panelModel = nullptr;
-    TeamRegistration m_teamRegistration;
-    Archive m_archive;
     QPoint m_dragStart;
     bool m_panelPlaced = false;
 };

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -408,6 +409,25 @@ TEST(TStart, PageKeepsAReadableWidthCentredInAWideWindow)
         EXPECT_LE(std::abs(r.left() - (area->width() - r.right() - 1)), 2) << "centred";
         auto *name = w.findChild<QLineEdit *>("edVName");
         EXPECT_LE(name->width(), 700);
+        // A tall window shares its spare height out above and below the form
+        // instead of leaving it all under the form.
+        auto *heading = w.findChild<QLabel *>("lblHeading");
+        auto *last = w.findChild<QLabel *>("lblPflicht");
+        const int above = heading->mapTo(stack, QPoint(0, 0)).y();
+        const int below = stack->height() - (last->mapTo(stack, QPoint(0, 0)).y() + last->height());
+        EXPECT_LE(below, 3 * above + 40) << above << " above, " << below << " below";
+        if (size.height() >= 1000)
+            EXPECT_GE(above, 80);
     }
+    // The other record pages stand at the same height, so switching does not jump.
+    for (const auto &[page, heading] : {std::pair{int(PageAbteilungsleiter), "lblHeading"},
+                                        std::pair{int(PagePlatz), "lblPlatz"}}) {
+        w.showPage(page);
+        QApplication::processEvents();
+        const QWidget *label = w.builtPage(page)->findChild<QLabel *>(heading);
+        EXPECT_GE(label->mapTo(stack, QPoint(0, 0)).y(), 80) << heading;
+    }
+    // The postcode of the department head is as short as the club's.
+    EXPECT_LE(w.findChild<QLineEdit *>("AbtPLZ")->width(), 80);
     w.close();
 }

@@ -25,6 +25,7 @@ const Target kTargets[] = {
     {"cabinet", &vm::fuzz::cabinet},
     {"report_template", &vm::fuzz::reportTemplate},
     {"version_note", &vm::fuzz::versionNote},
+    {"sheet_file", &vm::fuzz::sheetFile},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};

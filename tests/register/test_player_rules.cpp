@@ -203,6 +203,45 @@ TEST(PlayerRules, RecalculationOfOnePlayer)
     }
 }
 
+// The stored players of a selection are recalculated in the table; players
+// outside it and players without birth date keep what they have, and a second
+// run has nothing left to write.
+TEST(PlayerRules, RecalculationOfTheStoredSelection)
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recalc"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("r.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE Spieler (Name TEXT, Aktiv INT, GebDat TEXT, SpBerEnde TEXT, "
+                           "SpBerEndeJahr TEXT, Altersklasse TEXT, NeuerPass INT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO Spieler VALUES "
+                           "('Ahrens', 1, '2005-07-01', NULL, NULL, NULL, NULL),"
+                           "('Bauer', 1, '1990-05-05', '2026-10-01', '2027', 'Frauen', 2),"
+                           "('Conrad', 1, NULL, '2020-01-01', NULL, 'Jugend 9', 0),"
+                           "('Dietz', 0, '2005-07-01', NULL, NULL, 'alt', NULL)"));
+        const QDate today(2026, 10, 3);
+        const auto r = recalcStored(db, QStringLiteral("Aktiv = ?"), {1}, true, 2012, today);
+        ASSERT_TRUE(r) << r.error().toStdString();
+        EXPECT_EQ(r->written, 2);
+        EXPECT_TRUE(r->red); // noted from the stored end, before the new last year is posted
+        ASSERT_TRUE(q.exec("SELECT Name, Altersklasse, NeuerPass, SpBerEnde FROM Spieler ORDER BY Name"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString()}
+                        .join('|');
+        EXPECT_EQ(rows, QStringList({"Ahrens|Jugend 7|0|", "Bauer|Frauen|0|2027-12-31",
+                                     "Conrad|Jugend 9|0|2020-01-01", "Dietz|alt||"}));
+        const auto again = recalcStored(db, QString(), {}, true, 2012, today);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->written, 1); // only Dietz, now that every player is meant
+        q.clear();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recalc"));
+}
+
 TEST(PlayerRules, AlertTextAndLists)
 {
     EXPECT_TRUE(alertText(false, false).isEmpty());

@@ -4,7 +4,9 @@
 #include "core/AppState.h"
 #include "core/Schema.h"
 #include "core/TDM.h"
+#include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TfrmMeldebogenVerwalten.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
@@ -24,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -55,6 +59,10 @@ struct EditorFixture {
              "('SR-9', 'Ärger', 'Ida', 'Gelbe Str. 2', '90004', 'Rotheim', '0911 9')");
         exec("INSERT INTO Adressen (AdrName, AdrVorname, AdrStrasse, AdrPLZ, AdrOrt, AdrTelPriv) VALUES "
              "('Betreu', 'Bert', 'Bankweg 5', '90005', 'Bad Tal', '0911 5')");
+        exec("INSERT INTO Spieler (Passnummer, Name, Vorname, GebDat, SpielBerPflicht, SpBerEnde, SpBerHalle, "
+             "SpBerFeld, Korbhueter, Aktiv, NeuerPass) VALUES "
+             "('P-1', 'Alt', 'Eva', '1990-07-01', '2012-09-01', '2013-12-31', 1, 0, 0, 1, 0), "
+             "('P-2', 'Öz', 'Ümit', '1991-02-03', '2012-09-01', '2013-12-31', 1, 1, 1, 1, 0)");
     }
     void exec(const QString &sql, const QVariantList &values = {})
     {
@@ -110,21 +118,41 @@ bool drop(TMeldebogen &w, const char *target, int row)
     return d.isAccepted();
 }
 
-PlayerRow player(const QString &pass, const QString &surname, const QString &first)
+// Acts on every modal window of type W once it is up, then closes it when the
+// action left it open.
+template <class W>
+class OnModal {
+public:
+    explicit OnModal(std::function<void(W &)> act)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act] {
+            auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            ++runs;
+            act(*w);
+            if (w->isVisible())
+                w->close();
+        });
+        m_timer.start(20);
+    }
+    int runs = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// The team registration takes every register player (all ages, any permission).
+void chooseAll(TMannschaftsmeldung &d)
 {
-    PlayerRow r;
-    r[PlayerRow::Number] = "1";
-    r[PlayerRow::PassNumber] = pass;
-    r[PlayerRow::Surname] = surname;
-    r[PlayerRow::FirstName] = first;
-    r[PlayerRow::BirthDate] = "01.07.1990";
-    r[PlayerRow::PermissionFrom] = "01.09.2012";
-    r[PlayerRow::PermissionUntil] = "31.12.2013";
-    r[PlayerRow::Constant] = "1";
-    r[PlayerRow::Indoor] = "1";
-    r[PlayerRow::Outdoor] = "0";
-    r[PlayerRow::Goalkeeper] = "0";
-    return r;
+    auto *all = d.findChild<QAbstractButton *>("chkAlle");
+    if (!all->isChecked())
+        all->click();
+    auto *ages = d.findChild<QComboBox *>("cmbAltersklasse");
+    ages->setCurrentIndex(0);
+    d.applyFilter();
+    for (int row = 0; row < 2; ++row)
+        d.GSClick(row);
 }
 
 QList<test::Call> questions(const test::MessagesDouble &m)
@@ -260,28 +288,24 @@ TEST(TMeldebogen, SavingWithoutPlayersOffersTheRegistrationAndStoresTwice)
     chooseTeam(*w);
     const QString path = f.exportFile("Mit Spielern.vxb");
     QByteArray firstStore;
-    int runs = 0;
-    w->setTeamRegistration([&](TMeldebogen &, const SheetPlayers &given) {
-        ++runs;
-        EXPECT_FALSE(given.hasPlayers());
+    bool givenEmpty = false;
+    OnModal<TMannschaftsmeldung> registration([&](TMannschaftsmeldung &d) {
+        givenEmpty = !d.players().hasPlayers();
         firstStore = test::readFile(path);
-        SheetPlayers chosen;
-        chosen.append(player("P-1", "Alt", "Eva"));
-        chosen.append(player("P-2", "Berg", "Uta"));
-        chosen.renumber();
-        return chosen;
+        chooseAll(d);
     });
     f.messages.answer(Ok);
     f.messages.answerFile(path);
     f.messages.answer(Yes);
     w->btnSpeichernClick();
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(registration.runs, 1);
+    EXPECT_TRUE(givenEmpty);
     // First stored without players, then again with them.
     EXPECT_FALSE(firstStore.isEmpty());
     EXPECT_FALSE(firstStore.contains("Spieler\t"));
     const QByteArray second = test::readFile(path);
-    EXPECT_TRUE(second.contains("Spieler\tP-1\tAlt\tEva"));
-    EXPECT_TRUE(second.contains("Spieler\tP-2\tBerg\tUta"));
+    EXPECT_TRUE(second.contains("Spieler\tP-1\tAlt\tEva\t01.07.1990\t01.09.2012\t31.12.2013\t1\t1\t0\t0"));
+    EXPECT_TRUE(second.contains(QString("Spieler\tP-2\tÖz\tÜmit").toLatin1()));
     EXPECT_EQ(child<QLabel>(*w, "lblSpielerdaten")->text(),
               "<B>Der Mannschafts-Meldebogen enthält Spielerdaten (2 Spieler)</B>");
     EXPECT_EQ(w->currentSheetFile(), path);
@@ -365,18 +389,13 @@ TEST(TMeldebogen, WrittenSheetReadsBackTheSame)
     edit(*a, "edTrikot1")->setText("grün");
     edit(*a, "edTerminZusatz")->setText("Samstag");
     child<QAbstractButton>(*a, "chkDTB")->setChecked(true);
-    a->setTeamRegistration([](TMeldebogen &, const SheetPlayers &) {
-        SheetPlayers p;
-        p.append(player("P-1", "Alt", "Eva"));
-        p.append(player("P-2", "Öz", "Ümit"));
-        p.renumber();
-        return p;
-    });
+    OnModal<TMannschaftsmeldung> registration(chooseAll);
     const QString path = f.exportFile("Rund.vxb");
     f.messages.answerFile(path);
     f.messages.answer(Yes);
     a->btnSpeichernClick();
     ASSERT_TRUE(QFileInfo::exists(path));
+    ASSERT_EQ(registration.runs, 1);
     const Sheet written = a->sheet();
 
     auto b = f.editor(QDate(2014, 2, 1), path);
@@ -438,10 +457,9 @@ TEST(TMeldebogen, OpeningFromTheArchiveRefreshesPermissionsInTheFile)
     EditorFixture f;
     auto a = f.editor(QDate(2013, 1, 15));
     chooseTeam(*a);
-    a->setTeamRegistration([](TMeldebogen &, const SheetPlayers &) {
-        SheetPlayers p;
-        p.append(player("P-1", "Alt", "Eva"));
-        return p;
+    OnModal<TMannschaftsmeldung> registration([](TMannschaftsmeldung &d) {
+        chooseAll(d);
+        d.GMClick(1); // Öz leaves again
     });
     const QString path = f.exportFile("Archiviert.vxb");
     f.messages.answer(Ok);
@@ -449,13 +467,18 @@ TEST(TMeldebogen, OpeningFromTheArchiveRefreshesPermissionsInTheFile)
     f.messages.answer(Yes);
     a->btnSpeichernClick();
     ASSERT_TRUE(test::readFile(path).contains("Spieler\tP-1\tAlt\tEva\t01.07.1990\t01.09.2012\t31.12.2013\t1\t1\t0\t0"));
+    EXPECT_FALSE(test::readFile(path).contains("P-2"));
     // The register now gives the player other permissions.
-    f.exec("INSERT INTO Spieler (Passnummer, Name, Vorname, SpielBerPflicht, SpBerEnde, SpBerHalle, SpBerFeld, "
-           "Korbhueter) VALUES ('P-1', 'Alt', 'Eva', '2013-01-01', '2015-12-31', 0, 1, 1)");
+    f.exec("UPDATE Spieler SET SpielBerPflicht = '2013-01-01', SpBerEnde = '2015-12-31', SpBerHalle = 0, "
+           "SpBerFeld = 1, Korbhueter = 1 WHERE Passnummer = 'P-1'");
 
     auto b = f.editor(QDate(2013, 1, 15));
-    int asked = 0;
-    b->setArchive([&](TMeldebogen &) { ++asked; return asked == 1 ? QString() : path; });
+    // First closed without a choice, then the sheet is opened from the list.
+    int shown = 0;
+    OnModal<TfrmMeldebogenVerwalten> archive([&](TfrmMeldebogenVerwalten &d) {
+        if (++shown == 2)
+            d.findChild<QPushButton *>("btnLaden")->click();
+    });
     f.messages.answer(No); // the new sheet is not saved first
     b->btnLadenClick();
     EXPECT_EQ(b->currentSheetFile(), QString()); // nothing chosen: the sheet stays

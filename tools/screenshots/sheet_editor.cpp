@@ -7,6 +7,7 @@
 #include "core/TDM.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
+#include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
 #include "tools/screenshots/NoDialogs.h"
 
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -40,27 +42,17 @@ bool fillRegister(QSqlDatabase db)
         "INSERT INTO Schiri (SRNummer, SRName, SRVorname, SRStrasse, SRPLZ, SROrt, SRTelefonP) VALUES "
         "('SR-1047', 'Pfeiffer', 'Paul', 'Am Anger 5', '97355', 'Abtswind', '09383 444'), "
         "('SR-1102', 'Ärmel', 'Ida', 'Gartenstraße 9', '97357', 'Prichsenstadt', '09383 555')",
+        "INSERT INTO Spieler (Passnummer, Name, Vorname, GebDat, SpielBerPflicht, SpBerEnde, SpBerHalle, SpBerFeld, "
+        "Korbhueter, Aktiv, NeuerPass, Geschlecht) VALUES "
+        "('KB-10418', 'Engel', 'Eva', '1979-11-05', '2024-09-01', '2027-12-31', 1, 1, 0, 1, 0, 0), "
+        "('KB-10609', 'Hoffmann', 'Hanna', '1996-08-08', '2024-09-01', '2027-12-31', 1, 1, 1, 1, 0, 0), "
+        "('KB-10702', 'Keller', 'Katrin', '1985-03-27', '2024-09-01', '2027-12-31', 1, 0, 0, 1, 0, 0)",
     };
     QSqlQuery q(db);
     for (const char *s : statements)
         if (!q.exec(QString::fromUtf8(s)))
             return false;
     return true;
-}
-
-vm::sheets::PlayerRow player(int n, const char *pass, const char *name, const char *first, const char *birth)
-{
-    vm::sheets::PlayerRow r;
-    r[0] = QString::number(n);
-    r[1] = QString::fromUtf8(pass);
-    r[2] = QString::fromUtf8(name);
-    r[3] = QString::fromUtf8(first);
-    r[4] = QString::fromUtf8(birth);
-    r[5] = QStringLiteral("01.09.2024");
-    r[6] = QStringLiteral("31.12.2027");
-    r[7] = r[8] = QStringLiteral("1");
-    r[9] = r[10] = QStringLiteral("0");
-    return r;
 }
 
 template <class W>
@@ -117,13 +109,18 @@ int main(int argc, char **argv)
     w.showPanelSource(vm::sheets::PanelSource::Referees);
     w.dropAddress(child<QLineEdit>(w, "edSchiri1"), 1);
     w.dropAddress(child<QLineEdit>(w, "edSchiri2"), 0);
-    w.setTeamRegistration([](vm::TMeldebogen &, const vm::sheets::SheetPlayers &) {
-        vm::sheets::SheetPlayers p;
-        p.append(player(1, "KB-10418", "Engel", "Eva", "05.11.1979"));
-        p.append(player(2, "KB-10609", "Hoffmann", "Hanna", "08.08.1996"));
-        p.append(player(3, "KB-10702", "Keller", "Katrin", "27.03.1985"));
-        return p;
+    // The team registration takes the three players and closes.
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&pick] {
+        auto *d = qobject_cast<vm::TMannschaftsmeldung *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        pick.stop();
+        for (int row = 0; row < 3; ++row)
+            d->GSClick(row);
+        d->close();
     });
+    pick.start(20);
     w.btnMannschaftsmeldungClick();
 
     int failures = 0;
