@@ -2,13 +2,17 @@
 // the sheet editor modally on a new sheet.
 #include "app/TStart.h"
 #include "core/AppState.h"
+#include "sheets/SheetFile.h"
 #include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TfrmMeldebogenVerwalten.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QToolButton>
@@ -16,11 +20,18 @@
 
 using namespace vm;
 
-TEST(SheetButtons, EditorOpensAfterTheShownPageIsStored)
+namespace {
+void closeWebServers()
 {
     const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
     qputenv("VELMORA_MAKER_WWW", closed);
     qputenv("VELMORA_VERBAND_WWW", closed);
+}
+} // namespace
+
+TEST(SheetButtons, EditorOpensAfterTheShownPageIsStored)
+{
+    closeWebServers();
     test::TestHome home;
     test::MessagesDouble messages;
     TStart w(nullptr, QDate(2013, 1, 15));
@@ -57,5 +68,47 @@ TEST(SheetButtons, EditorOpensAfterTheShownPageIsStored)
     EXPECT_EQ(caption, "Mannschafts- Meldebogen");
     EXPECT_EQ(messages.pendingAnswers(), 0);
     EXPECT_TRUE(messages.sawText("Der Mannschafts-Meldebogen wurde noch nicht gespeichert !"));
+    w.close();
+}
+
+// The archive button: the archive first, then the editor on the sheet chosen there.
+TEST(SheetButtons, ArchiveOpensTheEditorOnTheChosenSheet)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2013, 1, 15));
+    ASSERT_FALSE(w.startupFailed());
+    w.show();
+    sheets::Sheet sheet;
+    sheet.indoor = false;
+    sheet.season = "2013";
+    sheet.clubName = "TV Test";
+    sheet.league = "Kreisliga/";
+    const QString path = app().folders.importExport + "TV Test - 1.vxb";
+    ASSERT_TRUE(sheets::saveSheetFile(path, sheet).ok());
+
+    QStringList seen;
+    QString editorFile, league;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *archive = qobject_cast<TfrmMeldebogenVerwalten *>(modal)) {
+            seen << "archive";
+            archive->findChild<QPushButton *>("btnLaden")->click();
+        } else if (auto *editor = qobject_cast<TMeldebogen *>(modal); editor && !editor->XStart()) {
+            seen << "editor";
+            editorFile = editor->currentSheetFile();
+            league = editor->findChild<QComboBox *>("cmbSpielklasse")->currentText();
+            editor->close(); // loaded: saved, no question
+        }
+    });
+    poll.start(25);
+    w.findChild<QToolButton *>("btnMeldebogenVerwalten")->click();
+    poll.stop();
+    EXPECT_EQ(seen, QStringList({"archive", "editor"}));
+    EXPECT_EQ(editorFile, path);
+    EXPECT_EQ(league, "Kreisliga/");
+    EXPECT_EQ(messages.pendingAnswers(), 0);
     w.close();
 }
