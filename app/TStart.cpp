@@ -29,6 +29,8 @@
 #include "register/ui/TabSpieler.h"
 #include "register/ui/TabVerein.h"
 #include "season/ui/TSpielbetrieb.h"
+#include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -296,8 +298,8 @@ QWidget *TStart::buildToolbar()
     connect(spieler, &QToolButton::clicked, this, &TStart::btnSpielerClick);
     connect(adressen, &QToolButton::clicked, this, &TStart::btnAdressenClick);
     connect(schiri, &QToolButton::clicked, this, &TStart::btnSchiriClick);
-    connect(erstellen, &QToolButton::clicked, this, [this] { leaveCurrentPage(); });
-    connect(verwalten, &QToolButton::clicked, this, [] { app().currentSheetFile.clear(); });
+    connect(erstellen, &QToolButton::clicked, this, &TStart::btnVelmoraErstellenClick);
+    connect(verwalten, &QToolButton::clicked, this, &TStart::btnMeldebogenVerwaltenClick);
     connect(bericht, &QToolButton::clicked, this, [this] { m_pp2->popup(QCursor::pos()); });
     connect(spielbetrieb, &QToolButton::clicked, this, &TStart::btnSpielbetriebClick);
     connect(sicherung, &QToolButton::clicked, this, &TStart::btnSicherungClick);
@@ -573,6 +575,35 @@ void TStart::btnSpielbetriebClick()
         window.exec();
     }
     show();
+}
+
+void TStart::btnVelmoraErstellenClick()
+{
+    openSheetEditor(QString());
+}
+
+void TStart::btnMeldebogenVerwaltenClick()
+{
+    app().currentSheetFile.clear();
+    leaveCurrentPage();
+    QString chosen;
+    {
+        TfrmMeldebogenVerwalten archive(app().folders.importExport, app().folders.archive, this);
+        archive.exec();
+        chosen = archive.chosenSheet();
+    }
+    if (!chosen.isEmpty())
+        openSheetEditor(chosen);
+}
+
+void TStart::openSheetEditor(const QString &sheetFile)
+{
+    // The club pages are stored first: the sheet takes its lines from them.
+    leaveCurrentPage();
+    if (!m_dm)
+        return;
+    TMeldebogen editor(*m_dm, app().club, sheetFile, this);
+    editor.exec();
 }
 
 void TStart::btnSicherungClick()

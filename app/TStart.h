@@ -61,6 +61,11 @@ public:
     void btnSchiriClick();
     void btnSpielbetriebClick();
     void btnSicherungClick();
+    // The two sheet buttons: the editor on a new sheet, the archive and then
+    // the editor on the sheet chosen there.
+    void btnVelmoraErstellenClick();
+    void btnMeldebogenVerwaltenClick();
+    void openSheetEditor(const QString &sheetFile);
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();

@@ -6,7 +6,8 @@
 # and the alert, at a normal and at the minimum size; the sheet archive and the
 # team registration with demo sheets and players; the match operations
 # window's table and results pages, at a normal and at the minimum size;
-# the import page of the match operations window with generated plan files, at both sizes.
+# the import page of the match operations window with generated plan files, at both sizes;
+# the sheet editor with a filled sheet, scrolled and at the minimum size.
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
@@ -45,3 +46,5 @@ shoot velmora_sheet_screenshots
 shoot velmora_match_screenshots
 # The import page of the match operations window with generated plan files.
 shoot velmora_import_screenshots
+# The sheet editor with a filled sheet, also at the minimum size.
+shoot velmora_sheet_editor_screenshots
