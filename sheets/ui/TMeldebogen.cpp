@@ -722,6 +722,10 @@ void TMeldebogen::placePanels()
         m_panelPlaced = true;
         layout()->activate();
         panel->move(width() - panel->width() - 28, ui->ScrollBox->y() + 8);
+        // Where it would hide the sheet's fields it starts folded to its title.
+        const int sheetRight = ui->Blatt->mapTo(this, QPoint(ui->Blatt->width(), 0)).x();
+        if (panel->x() < sheetRight && ui->pnlStammdatenInhalt->isVisible())
+            toggleCollapsed();
     }
     // Never lost outside the window.
     const int x = std::clamp(panel->x(), 0, std::max(0, width() - panel->width()));
