@@ -60,6 +60,9 @@ public:
     void btnAdressenClick();
     void btnSchiriClick();
     void btnSicherungClick();
+    // The print buttons of the player and address pages.
+    void openPlayerLists();
+    void openAddressLists();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();
