@@ -25,10 +25,7 @@ TAdrDruck::TAdrDruck(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_u
     ui->L->verticalHeader()->hide();
     ui->L->verticalHeader()->setDefaultSectionSize(ui->L->fontMetrics().height() + 6);
     ui->L->horizontalHeader()->setStretchLastSection(true);
-    const int em = ui->L->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {11, 9, 7, 10, 4, 8, 8};
-    for (int c = 0; c < 7; ++c)
-        ui->L->setColumnWidth(c, widths[c] * em);
+    setMinimumSize(900, 400);
 
     ui->cmbVerein->addItems(lists::clubEntries(m_dm.db()));
     ui->cmbFunktion->addItems(lists::functionEntries(m_dm.db()));
@@ -57,6 +54,9 @@ void TAdrDruck::listAddresses()
     const QString function = ui->cmbFunktion->currentIndex() > 0 ? ui->cmbFunktion->currentText() : QString();
     const Status s = m_grid.load(m_dm.db(), club, function);
     const bool any = s && m_grid.rowCount() > 0;
+    // Column widths follow the listed texts; a name or a club is never cut.
+    for (int c = 0; c < lists::AdrColFunktion; ++c)
+        ui->L->resizeColumnToContents(c);
     ui->btnDrucken->setEnabled(any);
     ui->L->setEnabled(any);
     if (!s)

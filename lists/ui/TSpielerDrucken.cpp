@@ -22,10 +22,13 @@ void setUpGrid(QTableView *view, QAbstractItemModel *model)
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setSortIndicatorShown(true);
     view->horizontalHeader()->setStretchLastSection(true);
-    const int em = view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    const int widths[] = {7, 10, 8, 7, 7};
+    // Wide enough for a date and the longest age class, whatever the font.
+    const QFontMetrics fm = view->fontMetrics();
+    const int date = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
+    const int widths[] = {fm.horizontalAdvance(QStringLiteral("KB-000000")) + 16, date + 20, date, date,
+                          fm.horizontalAdvance(QStringLiteral("Frauen 30")) + 24};
     for (int c = 0; c < lists::kFirstHiddenColumn; ++c)
-        view->setColumnWidth(c, widths[c] * em);
+        view->setColumnWidth(c, widths[c]);
 }
 
 } // namespace
@@ -35,6 +38,8 @@ TSpielerDrucken::TSpielerDrucken(TDM &dm, const ClubIdentity &club, const QStrin
     : QDialog(parent), ui(std::make_unique<Ui::TSpielerDrucken>()), m_dm(dm), m_club(club)
 {
     ui->setupUi(this);
+    setMinimumSize(960, 440);
+    ui->edBeschreibung->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
     m_filter.setSourceModel(&m_gs);
     setUpGrid(ui->GS, &m_filter);
     setUpGrid(ui->GD, &m_gd);
