@@ -92,8 +92,11 @@ TSpielerDrucken::~TSpielerDrucken() = default;
 void TSpielerDrucken::cmbSpielzeitClick()
 {
     m_gs.setSeason(m_seasons.value(ui->cmbSpielzeit->currentIndex()));
-    // the shown rows follow the new age classes
+    // The shown rows follow the new age classes; a choice the filter now hides goes.
+    if (ui->cmbAlter->currentIndex() > 0)
+        m_gs.clearChoice();
     m_filter.setEntry(ui->cmbAlter->currentIndex(), ui->cmbAlter->currentText());
+    showChosenCount();
 }
 
 void TSpielerDrucken::cmbAlterClick()
@@ -102,6 +105,7 @@ void TSpielerDrucken::cmbAlterClick()
     // Rows the filter hides are no longer chosen: a take-over moves only what is seen.
     m_gs.clearChoice();
     m_filter.setEntry(ui->cmbAlter->currentIndex(), ui->cmbAlter->currentText());
+    showChosenCount();
 }
 
 void TSpielerDrucken::GSClick(const QModelIndex &index)

@@ -125,7 +125,12 @@ TEST(TSpielerDrucken, SeasonAndAgeClassFilter)
         {"alle Spieler/-innen", {"Adam", "Bach", "Dorn"}},
     };
     for (const auto &c : cases) {
+        w.show();
+        if (auto *gs = child<QTableView>(w, "GS"); gs->model()->rowCount() > 0)
+            QTest::mouseClick(gs->viewport(), Qt::LeftButton, {}, gs->visualRect(gs->model()->index(0, 1)).center());
+        ASSERT_EQ(w.players().chosenRows().size(), shownColumn(w, "GS", lists::ColName).isEmpty() ? 0 : 1);
         choose(w, "cmbAlter", alter->findText(QString::fromUtf8(c.entry)));
+        EXPECT_TRUE(w.players().chosenRows().isEmpty()) << c.entry; // a hidden row is never taken over
         EXPECT_EQ(shownColumn(w, "GS", lists::ColName), c.names) << c.entry;
         EXPECT_EQ(child<QLineEdit>(w, "edBeschreibung")->text(), QString::fromUtf8(c.entry));
     }
