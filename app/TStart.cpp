@@ -15,6 +15,8 @@
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
+#include "lists/ui/TAdrDruck.h"
+#include "lists/ui/TSpielerDrucken.h"
 #include "platform/Messages.h"
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
@@ -374,8 +376,16 @@ FramePage *TStart::buildPage(int id)
     }
     case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
     case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
-    case PageAdressen: return new TabAdressen(*m_dm, m_pages);
-    case PageSpieler: return new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
+    case PageAdressen: {
+        auto *p = new TabAdressen(*m_dm, m_pages);
+        connect(p, &TabAdressen::printRequested, this, &TStart::openAddressLists);
+        return p;
+    }
+    case PageSpieler: {
+        auto *p = new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
+        connect(p, &TabSpieler::printRequested, this, &TStart::openPlayerLists);
+        return p;
+    }
     default: return new TabSchiri(*m_dm, app().club, m_pages);
     }
 }
@@ -604,6 +614,21 @@ void TStart::openSheetEditor(const QString &sheetFile)
         return;
     TMeldebogen editor(*m_dm, app().club, sheetFile, this);
     editor.exec();
+}
+
+void TStart::openPlayerLists()
+{
+    // The lists read the table: the edited player is stored first.
+    leaveCurrentPage();
+    TSpielerDrucken window(*m_dm, app().club, app().currentSeason, this);
+    window.exec();
+}
+
+void TStart::openAddressLists()
+{
+    leaveCurrentPage();
+    TAdrDruck window(*m_dm, this);
+    window.exec();
 }
 
 void TStart::btnSicherungClick()

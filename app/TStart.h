@@ -66,6 +66,9 @@ public:
     void btnVelmoraErstellenClick();
     void btnMeldebogenVerwaltenClick();
     void openSheetEditor(const QString &sheetFile);
+    // The print buttons of the player and address pages.
+    void openPlayerLists();
+    void openAddressLists();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();

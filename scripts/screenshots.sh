@@ -1,13 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and grabs its real windows offscreen into docs/screenshots/:
-# the main window at three widths, scrolled at 800, maximised and in two more
-# skins, the backup window (modal), the help window opened from it, and the
-# preview at "Ganze Seite"; then the player page with demo players, coloured rows
-# and the alert, at a normal and at the minimum size; the sheet archive and the
-# team registration with demo sheets and players; the match operations
-# window's table and results pages, at a normal and at the minimum size;
-# the import page of the match operations window with generated plan files, at both sizes;
-# the sheet editor with a filled sheet, scrolled and at the minimum size.
+# Builds the program and grabs its real windows offscreen into docs/screenshots/,
+# one tool per group of windows (the shoot lines at the end say which).
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +11,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
@@ -48,3 +41,5 @@ shoot velmora_match_screenshots
 shoot velmora_import_screenshots
 # The sheet editor with a filled sheet, also at the minimum size.
 shoot velmora_sheet_editor_screenshots
+# The player lists and the address lists with demo players and addresses.
+shoot velmora_list_screenshots

@@ -1,0 +1,82 @@
+// The print buttons of the player and address pages open the list windows
+// from the frame, after the shown page stored its edit.
+#include "app/TStart.h"
+#include "core/TDM.h"
+#include "register/ui/RegisterPages.h"
+#include "support/AssocServer.h"
+#include "support/MessagesDouble.h"
+#include "support/TestHome.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+void exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(QLatin1String(TDM::kMainConnection)));
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+// Clicks a button whose window opens modally; notes the window's name and rows, then closes it.
+struct Opened {
+    QString name;
+    int rows = -1;
+};
+Opened clickAndClose(QPushButton *button, const char *grid)
+{
+    Opened seen;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen.name = modal->objectName();
+        if (auto *view = modal->findChild<QTableView *>(QLatin1String(grid)))
+            seen.rows = view->model()->rowCount();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    button->click();
+    return seen;
+}
+
+} // namespace
+
+TEST(ListsInFrame, PrintButtonsOpenTheListWindows)
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    exec(QStringLiteral("INSERT INTO Spieler (Passnummer, Name, Vorname) VALUES ('1', 'Adam', 'Ute'), ('2', 'Bach', 'Eva')"));
+    exec(QStringLiteral("INSERT INTO Adressen (AdrName, AdrVerein) VALUES ('Krämer', 'TV Dettelbach')"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    w.findChild<QToolButton *>("btnSpieler")->click();
+    ASSERT_EQ(w.currentPage(), int(PageSpieler));
+    const Opened players = clickAndClose(w.builtPage(PageSpieler)->findChild<QPushButton *>("btnDrucken"), "GS");
+    EXPECT_EQ(players.name, QStringLiteral("TSpielerDrucken"));
+    EXPECT_EQ(players.rows, 2);
+
+    w.findChild<QToolButton *>("btnAdressen")->click();
+    ASSERT_EQ(w.currentPage(), int(PageAdressen));
+    const Opened addresses = clickAndClose(w.builtPage(PageAdressen)->findChild<QPushButton *>("btnAdrDrucken"), "L");
+    EXPECT_EQ(addresses.name, QStringLiteral("TAdrDruck"));
+    EXPECT_EQ(addresses.rows, 1);
+    w.close();
+}
