@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace vm::exchange {
 
 namespace {
@@ -89,13 +91,14 @@ Result<ExchangeFile> readExchangeFile(QIODevice &in)
             *targets[i] = i < h.size() ? h[i] : QString();
     }
     for (int i = 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
         PlayerLine p;
         p.line = i + 1;
         p.values = splitFields(lines[i]).mid(0, kFieldCount);
         while (p.values.size() < kFieldCount)
             p.values << QString();
+        // A line without any value (blanks only, or text past the last field) is no player.
+        if (std::all_of(p.values.cbegin(), p.values.cend(), [](const QString &v) { return v.trimmed().isEmpty(); }))
+            continue;
         file.players << p;
     }
     return file;

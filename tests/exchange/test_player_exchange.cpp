@@ -112,6 +112,7 @@ TEST(PlayerExchangeFile, ReaderCopesWithOddLines)
         {"H\r\n\r\nP1\t\r\n  \r\nP2\t\n", 2, "P2", ""},                  // blank lines skipped, LF alone
         {"H\r\nP1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19\t20\t21\t22\t23\t24\t25\t26\t27\t",
          1, "P1", "25"},                                                  // extra fields dropped
+        {"H\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tX\r\n", 0, "", ""}, // text past field 25 only
     };
     for (const auto &c : cases) {
         QBuffer in;
