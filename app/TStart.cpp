@@ -15,6 +15,7 @@
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
+#include "lists/ui/TSpielerImport.h"
 #include "platform/Messages.h"
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
@@ -370,7 +371,11 @@ FramePage *TStart::buildPage(int id)
     case PageAbteilungsleiter: return new TabAbteilungsleiter(*m_dm, m_pages);
     case PagePlatz: return new TabPlatz(*m_dm, app().club, m_pages);
     case PageAdressen: return new TabAdressen(*m_dm, m_pages);
-    case PageSpieler: return new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
+    case PageSpieler: {
+        auto *spieler = new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
+        connect(spieler, &TabSpieler::exchangeRequested, this, &TStart::openPlayerExchange);
+        return spieler;
+    }
     default: return new TabSchiri(*m_dm, app().club, m_pages);
     }
 }
@@ -582,6 +587,17 @@ void TStart::btnSicherungClick()
         step(m_dm->openMain());
     // Stored just before; back to the club page without storing again.
     m_pages->setCurrentWidget(page(PageVerein));
+}
+
+void TStart::openPlayerExchange()
+{
+    leaveCurrentPage();
+    {
+        TSpielerImport window(*m_dm, app().club, this);
+        window.exec();
+    }
+    // The player page reads its players again (an import may have changed them).
+    step(page(PageSpieler)->reload());
 }
 
 void TStart::btnInfoClick()

@@ -60,6 +60,8 @@ public:
     void btnAdressenClick();
     void btnSchiriClick();
     void btnSicherungClick();
+    // The player exchange window, opened from the player page.
+    void openPlayerExchange();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();
