@@ -4,7 +4,7 @@
 # skins, the backup window (modal), the help window opened from it, and the
 # preview at "Ganze Seite"; then the player page with demo players, coloured rows
 # and the alert, at a normal and at the minimum size; the sheet archive and the
-# team registration with demo sheets and players.
+# team registration with demo sheets and players; the player exchange window.
 # BUILD_DIR chooses the build folder (default: build); OUT the target folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_exchange_screenshots program_folder velmora_help -j"$(nproc)"
 
 # A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
@@ -39,3 +39,5 @@ shoot velmora_screenshots
 shoot velmora_player_screenshots
 # The sheet archive and the team registration with demo sheets and players.
 shoot velmora_sheet_screenshots
+# The player exchange window with demo players and exchange files.
+shoot velmora_exchange_screenshots

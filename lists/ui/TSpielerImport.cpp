@@ -43,7 +43,7 @@ void prepareGrid(QTableWidget *grid, const QStringList &headers)
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 } // namespace
@@ -56,6 +56,7 @@ TSpielerImport::TSpielerImport(TDM &dm, const ClubIdentity &club, QWidget *paren
         b->setAutoDefault(false);
     for (QLabel *l : {ui->lblExportTitel, ui->lblImportTitel})
         markHeading(l);
+    ui->lblDateiname->setStyleSheet(QStringLiteral("color: #0000FF; font-weight: bold;"));
     ui->btnMailSenden->setText(QStringLiteral("Exportdatei per \nMail versenden"));
 
     // Hidden columns: the mark of GS, the path of G2, every field of GX after the names.
