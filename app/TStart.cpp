@@ -17,6 +17,7 @@
 #include "core/widgets/ToolbarIcons.h"
 #include "lists/ui/TAdrDruck.h"
 #include "lists/ui/TSpielerDrucken.h"
+#include "lists/ui/TSpielerImport.h"
 #include "platform/Messages.h"
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
@@ -384,6 +385,7 @@ FramePage *TStart::buildPage(int id)
     case PageSpieler: {
         auto *p = new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
         connect(p, &TabSpieler::printRequested, this, &TStart::openPlayerLists);
+        connect(p, &TabSpieler::exchangeRequested, this, &TStart::openPlayerExchange);
         return p;
     }
     default: return new TabSchiri(*m_dm, app().club, m_pages);
@@ -654,6 +656,17 @@ void TStart::btnSicherungClick()
         step(m_dm->openMain());
     // Stored just before; back to the club page without storing again.
     m_pages->setCurrentWidget(page(PageVerein));
+}
+
+void TStart::openPlayerExchange()
+{
+    leaveCurrentPage();
+    {
+        TSpielerImport window(*m_dm, app().club, this);
+        window.exec();
+    }
+    // The player page reads its players again (an import may have changed them).
+    step(page(PageSpieler)->reload());
 }
 
 void TStart::btnInfoClick()

@@ -69,6 +69,8 @@ public:
     // The print buttons of the player and address pages.
     void openPlayerLists();
     void openAddressLists();
+    // The player exchange window, opened from the player page.
+    void openPlayerExchange();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();

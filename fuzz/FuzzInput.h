@@ -29,5 +29,6 @@ void cabinet(const uint8_t *data, size_t size);
 void reportTemplate(const uint8_t *data, size_t size);
 void versionNote(const uint8_t *data, size_t size);
 void sheetFile(const uint8_t *data, size_t size);
+void exchangeFile(const uint8_t *data, size_t size);
 
 } // namespace vm::fuzz

@@ -26,6 +26,7 @@ const Target kTargets[] = {
     {"report_template", &vm::fuzz::reportTemplate},
     {"version_note", &vm::fuzz::versionNote},
     {"sheet_file", &vm::fuzz::sheetFile},
+    {"exchange_file", &vm::fuzz::exchangeFile},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};
