@@ -13,7 +13,6 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots program_folder velmora_help -j"$(nproc)"
 
-# A scratch program folder, so no real data is touched.
 # Each tool in a scratch program folder of its own, so no real data is touched.
 shoot() {
   local home

@@ -402,6 +402,8 @@ void TSpielbetrieb::showPlanPage(QWidget *page, bool panel)
 
 void TSpielbetrieb::btnSpielplanImportierenClick()
 {
+    // The lamp on the import page tells whether the server list can be loaded.
+    m_import->checkConnection();
     savePending();
     // The import page lists the import/export folder when it is shown.
     showPlanPage(ui->TabImport, false);

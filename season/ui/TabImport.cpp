@@ -82,6 +82,8 @@ void TabImport::showPage()
     btnIVerzClick();
 }
 
+bool TabImport::checkConnection() { return CheckServerConnection(ui->pnlTest, ui->lblTest, ui->LED); }
+
 void TabImport::btnIVerzClick()
 {
     ui->btnIVerz->setChecked(true);
@@ -98,8 +100,8 @@ void TabImport::btnServerClick()
 {
     ui->btnServer->setChecked(true);
     showList({}, PlanSource::Server, QString());
-    if (!CheckServerConnection(ui->pnlTest, ui->lblTest, ui->LED))
-        return;   // CheckServerConnection has said so; the list stays empty
+    if (!checkConnection())
+        return;   // the check has said so; the list stays empty
     BusyCursor busy;
     const auto list = loadServerPlanList(m_download, m_folders.temp);
     busy.release();

@@ -34,6 +34,8 @@ public:
 
     // Every time the page is shown: the import/export folder is listed.
     void showPage();
+    // The connection check with the page's lamp; false without a connection (already said).
+    bool checkConnection();
 
     void btnServerClick();
     void btnIVerzClick();

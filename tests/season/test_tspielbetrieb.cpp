@@ -394,10 +394,13 @@ TEST_F(Spielbetrieb, ImportPageStoresAPlanAndThePlanListShowsIt)
     EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 1);
     click("btnSpielplanImportieren");
     EXPECT_EQ(page()->objectName(), "TabImport");
+    // No association server here: the connection check says so once.
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.texts()[0], "Keine Verbindung zum Server !");
     auto *grid = child<QTableView>("GImport");
     ASSERT_EQ(grid->model()->rowCount(), 1);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     click("btnPlanImport");
-    EXPECT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 2);
 }
