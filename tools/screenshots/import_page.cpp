@@ -10,7 +10,7 @@
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
 #include "season/ui/TabImport.h"
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,24 +25,13 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql).ok()) {
-        std::fprintf(stderr, "Datenbank nicht geöffnet\n");
+    if (!tool.openDatabase(false))
         return 1;
-    }
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
     QSqlQuery ages(dm.db());
     ages.exec(QStringLiteral("SELECT AKBezeichnung FROM Altersklassen ORDER BY LfdNr"));
     while (ages.next())
@@ -91,15 +80,8 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const QSize size : {QSize(900, 560), page.minimumSizeHint()}) {
         page.resize(size);
-        QTest::qWait(300);
-        const QString file = out.filePath(size == QSize(900, 560) ? QStringLiteral("spielplan_import.png")
-                                                                  : QStringLiteral("spielplan_import_minimum.png"));
-        if (!page.grab().save(file)) {
-            std::fprintf(stderr, "Bild %s nicht geschrieben\n", qPrintable(file));
-            ++failures;
-            continue;
-        }
-        std::printf("%s  (%dx%d)\n", qPrintable(file), page.width(), page.height());
+        QTest::qWait(100);
+        failures += !tool.save(page, size == QSize(900, 560) ? "spielplan_import.png" : "spielplan_import_minimum.png");
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Grabs the player lists and the address lists with demo data, at a normal
 // size and at the minimum size, into a folder (offscreen). Run by
 // scripts/screenshots.sh in a scratch program folder.
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -69,16 +69,6 @@ bool addData(QSqlDatabase db)
     return tx.commit().ok();
 }
 
-bool save(QWidget &w, const QDir &out, const char *name)
-{
-    QTest::qWait(200);
-    const QString file = out.filePath(QString::fromLatin1(name));
-    if (!w.grab().save(file))
-        return false;
-    std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
-    return true;
-}
-
 void clickRow(QTableView *view, int row)
 {
     if (!view || row >= view->model()->rowCount())
@@ -92,22 +82,14 @@ void clickRow(QTableView *view, int row)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql) || !vm::schema::runMigrations(dm.db())
-        || !addData(dm.db()))
+    if (!tool.openDatabase())
+        return 1;
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
+    if (!addData(dm.db()))
         return 1;
 
     int failures = 0;
@@ -125,9 +107,9 @@ int main(int argc, char **argv)
         w.AdvGlowButton1Click();
         for (int row : {1, 6})
             clickRow(gs, row);
-        failures += !save(w, out, "spieler_drucken.png");
+        failures += !tool.save(w, "spieler_drucken.png");
         w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-        failures += !save(w, out, "spieler_drucken_min.png");
+        failures += !tool.save(w, "spieler_drucken_min.png");
     }
     {
         vm::TAdrDruck w(dm);
@@ -137,9 +119,9 @@ int main(int argc, char **argv)
         auto *l = w.findChild<QTableView *>(QStringLiteral("L"));
         for (int row : {0, 3})
             clickRow(l, row);
-        failures += !save(w, out, "adressen_drucken.png");
+        failures += !tool.save(w, "adressen_drucken.png");
         w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-        failures += !save(w, out, "adressen_drucken_min.png");
+        failures += !tool.save(w, "adressen_drucken_min.png");
     }
     return failures == 0 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // files: the export page with marked players and the import page with a
 // file's players, at a normal size and at the minimum size, into a folder
 // (offscreen). Run by scripts/screenshots.sh in a scratch program folder.
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -85,16 +85,6 @@ bool addFiles(const vm::Folders &folders)
     return true;
 }
 
-bool save(QWidget &w, const QDir &out, const char *name)
-{
-    QTest::qWait(200);
-    const QString file = out.filePath(QString::fromLatin1(name));
-    if (!w.grab().save(file))
-        return false;
-    std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
-    return true;
-}
-
 void click(QTableWidget *grid, int row)
 {
     if (grid && row < grid->rowCount())
@@ -106,22 +96,14 @@ void click(QTableWidget *grid, int row)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql) || !vm::schema::runMigrations(dm.db())
-        || !addData(dm.db()) || !addFiles(folders))
+    if (!tool.openDatabase())
+        return 1;
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
+    if (!addData(dm.db()) || !addFiles(folders))
         return 1;
     vm::ClubIdentity club;
     club.number = QStringLiteral("60003");
@@ -134,15 +116,15 @@ int main(int argc, char **argv)
     auto *gs = w.findChild<QTableWidget *>(QStringLiteral("GS"));
     for (int row : {0, 3, 4})
         click(gs, row);
-    failures += !save(w, out, "spielerimport_export.png");
+    failures += !tool.save(w, "spielerimport_export.png");
     w.findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
     auto *gx = w.findChild<QTableWidget *>(QStringLiteral("GX"));
     for (int row : {0, 2})
         click(gx, row);
-    failures += !save(w, out, "spielerimport_import.png");
+    failures += !tool.save(w, "spielerimport_import.png");
     w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-    failures += !save(w, out, "spielerimport_import_min.png");
+    failures += !tool.save(w, "spielerimport_import_min.png");
     w.findChild<QPushButton *>(QStringLiteral("btnExport"))->click();
-    failures += !save(w, out, "spielerimport_export_min.png");
+    failures += !tool.save(w, "spielerimport_export_min.png");
     return failures == 0 ? 0 : 1;
 }

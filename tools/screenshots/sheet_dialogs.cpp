@@ -1,7 +1,7 @@
 // Grabs the sheet archive and the team registration with demo sheets and
 // players, at a normal size and at the minimum size, into a folder
 // (offscreen). Run by scripts/screenshots.sh in a scratch program folder.
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -80,37 +80,19 @@ bool addSheets(const vm::Folders &folders)
     return ok;
 }
 
-bool save(QWidget &w, const QDir &out, const char *name)
-{
-    QTest::qWait(200);
-    const QString file = out.filePath(QString::fromLatin1(name));
-    if (!w.grab().save(file))
-        return false;
-    std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql) || !vm::schema::runMigrations(dm.db())
-        || !addPlayers(dm.db()) || !addSheets(folders))
+    if (!tool.openDatabase())
+        return 1;
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
+    if (!addPlayers(dm.db()) || !addSheets(folders))
         return 1;
 
     int failures = 0;
@@ -118,9 +100,9 @@ int main(int argc, char **argv)
         vm::TfrmMeldebogenVerwalten w(folders.importExport, folders.archive);
         w.resize(1000, 420);
         w.show();
-        failures += !save(w, out, "meldebogen_verwalten.png");
+        failures += !tool.save(w, "meldebogen_verwalten.png");
         w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-        failures += !save(w, out, "meldebogen_verwalten_min.png");
+        failures += !tool.save(w, "meldebogen_verwalten_min.png");
     }
     {
         vm::sheets::TeamSheetInfo sheet;
@@ -138,9 +120,9 @@ int main(int argc, char **argv)
         for (int row : {0, 2, 3})
             if (gs && row < gs->model()->rowCount())
                 w.GSClick(row);
-        failures += !save(w, out, "mannschaftsmeldung.png");
+        failures += !tool.save(w, "mannschaftsmeldung.png");
         w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-        failures += !save(w, out, "mannschaftsmeldung_min.png");
+        failures += !tool.save(w, "mannschaftsmeldung_min.png");
     }
     return failures == 0 ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include "platform/Messages.h"
 #include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -66,21 +66,14 @@ W *child(QWidget &w, const char *name)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql) || !vm::schema::runMigrations(dm.db())
-        || !fillRegister(dm.db()))
+    if (!tool.openDatabase())
+        return 1;
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
+    if (!fillRegister(dm.db()))
         return 1;
     vm::ClubIdentity club;
     club.number = QStringLiteral("60003");
@@ -124,14 +117,7 @@ int main(int argc, char **argv)
     w.btnMannschaftsmeldungClick();
 
     int failures = 0;
-    auto shoot = [&](const char *name) {
-        QTest::qWait(300);
-        const QString file = out.filePath(QString::fromLatin1(name));
-        if (!w.grab().save(file))
-            ++failures;
-        else
-            std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
-    };
+    auto shoot = [&](const char *name) { failures += !tool.save(w, name); };
     shoot("sheet_editor_normal.png");
     auto *scroll = child<QScrollArea>(w, "ScrollBox");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
