@@ -41,6 +41,8 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
     ui->G->setHorizontalHeader(header);
     ui->G->setModel(&m_model);
     ui->G->verticalHeader()->hide();
+    ui->G->verticalHeader()->setDefaultSectionSize(ui->G->fontMetrics().height() + 8);
+    ui->G->setWordWrap(false);
     for (int c : {PlanNr, Geaendert, AltGeprueft})
         ui->G->setColumnHidden(c, true);
     // The new check mark sits right of the new goals, inside the "neu" heading.
@@ -49,6 +51,8 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
     for (int c = 0; c < ColumnCount; ++c)
         if (widths[c] > 0)
             ui->G->setColumnWidth(c, widths[c]);
+    // The group name takes the room the window gives.
+    header->setSectionResizeMode(Staffel, QHeaderView::Stretch);
     header->setStretchLastSection(false);
 
     const int chosen = fillSeasonBox(ui->cmbSpielzeit, listPlanSeasons(dm.db()), currentSeason);

@@ -38,11 +38,15 @@ TTerminImport::TTerminImport(TDM &dm, const Folders &folders, const QString &cur
     ui->G->setHorizontalHeader(header);
     ui->G->setModel(&m_model);
     ui->G->verticalHeader()->hide();
+    ui->G->verticalHeader()->setDefaultSectionSize(ui->G->fontMetrics().height() + 8);
+    ui->G->setWordWrap(false);
     ui->G->setColumnHidden(PlanNr, true);
     ui->G->setColumnHidden(Geaendert, true);
     const int widths[] = {200, 50, 180, 180, 85, 55, 85, 55};
     for (int c = 0; c < 8; ++c)
         ui->G->setColumnWidth(c, widths[c]);
+    // The group name takes the room the window gives.
+    header->setSectionResizeMode(Staffel, QHeaderView::Stretch);
 
     if (fillSeasonBox(ui->cmbSpielzeit, listPlanSeasons(dm.db()), currentSeason) >= 0)
         m_fileSeason = season::fileSeason(currentSeason);
