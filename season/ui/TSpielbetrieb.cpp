@@ -1,5 +1,7 @@
 #include "season/ui/TSpielbetrieb.h"
 
+#include "season/ui/TErgImport.h"
+#include "season/ui/TTerminImport.h"
 #include "ui_TSpielbetrieb.h"
 
 #include "core/AppState.h"
@@ -221,9 +223,23 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
         filterPlans();
     });
     connect(ui->cmbAltersklasse, QOverload<int>::of(&QComboBox::activated), this, [this] { filterPlans(); });
-    // Updates from the server and the print windows come with their own windows.
-    ui->btnErgAktualisieren->setEnabled(false);
-    ui->btnTermineAktualisieren->setEnabled(false);
+    // Results and dates from the server: modal windows; the shown plan is read again afterwards.
+    const auto openServerImport = [this](QDialog *window) {
+        window->exec();
+        delete window;
+        ListStoredPlans();
+        if (m_plan.isLoaded()) {
+            const int day = m_plan.currentMatchday();
+            if (report(m_plan.load(m_plan.planId, app().club.number, app().ageClassNames)))
+                report(m_plan.goToMatchday(day));
+        }
+    };
+    connect(ui->btnErgAktualisieren, &QPushButton::clicked, this, [this, openServerImport] {
+        openServerImport(new TErgImport(m_dm, app().folders, app().currentSeason, this));
+    });
+    connect(ui->btnTermineAktualisieren, &QPushButton::clicked, this, [this, openServerImport] {
+        openServerImport(new TTerminImport(m_dm, app().folders, app().currentSeason, this));
+    });
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &TSpielbetrieb::btnHilfeClick);
 

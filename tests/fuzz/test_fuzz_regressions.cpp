@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"version_note", &vm::fuzz::versionNote},
     {"sheet_file", &vm::fuzz::sheetFile},
     {"exchange_file", &vm::fuzz::exchangeFile},
+    {"result_files", &vm::fuzz::resultFiles},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};
