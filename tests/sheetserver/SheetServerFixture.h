@@ -42,6 +42,18 @@ struct ServerRoad {
     QString base() const { return server.ftpRoot() + QStringLiteral("haupt2/Korbball/"); }
     QString temp() const { return work.path() + QStringLiteral("/Temp/"); }
 
+    // The association's side: "s.MELD" of a season folder from the uploaded index lines.
+    int buildIndexArchive(const QString &seasonFolder)
+    {
+        QByteArray out;
+        const int rc = runProgram(QStringLiteral("/usr/bin/python3"),
+                                  {QStringLiteral(VELMORA_SOURCE_DIR "/tools/assoc_server/make_smeld.py"),
+                                   QStringLiteral("--base"), base(), QStringLiteral("--season"), seasonFolder},
+                                  &out);
+        EXPECT_EQ(rc, 0) << out.toStdString();
+        return rc == 0 ? out.trimmed().toInt() : -1;
+    }
+
     // A stored sheet file and the request the editor would make for it.
     sheets::UploadRequest request(const QString &season, const QDate &today, const QStringList &passNumbers,
                                   const QString &name = QStringLiteral("Sheet.vxb"))

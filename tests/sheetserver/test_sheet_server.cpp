@@ -227,4 +227,42 @@ TEST(SheetServerList, SeasonIndexAndStoredSheetFromTheServer)
     }
 }
 
+// Upload, the association builds the season's archive, the club lists its sheets.
+TEST(SheetServerRoad, UploadBuildArchiveList)
+{
+    ServerRoad road;
+    ASSERT_TRUE(road.server.isRunning()) << road.server.error().toStdString();
+    UploadRequest first = road.request("2025/2026", QDate(2026, 3, 2), {"11", "12"});
+    UploadRequest second = first;
+    second.teamIndex = 0;
+    second.team = "I";
+    second.today = QDate(2026, 3, 9);
+    UploadRequest other = first;
+    other.clubNumberField = other.clubNumber = "60007";
+    other.clubName = "TV Müllheim 1861";
+    UploadRequest outdoor = road.request("2026", QDate(2026, 4, 20), {}, "Outdoor.vxb");
+    for (const UploadRequest &r : {first, second, other, outdoor})
+        ASSERT_EQ(uploadSheet(r).icon, Icon::Information);
+
+    // Three index files name the indoor season, the fourth one was replaced by the outdoor upload.
+    EXPECT_EQ(road.buildIndexArchive("2025-2026"), 2);
+    EXPECT_EQ(road.buildIndexArchive("2026"), 1);
+
+    auto index = fetchSeasonIndex("2025/2026", road.temp());
+    ASSERT_TRUE(index.ok()) << index.error().toStdString();
+    const QVector<IndexLine> shown = clubSheets(index.value(), "TV Müllheim");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().field(IndexLine::Team), "I");
+    EXPECT_EQ(shown.first().field(IndexLine::FileName), "60003-2-5-0.vxb");
+    auto players = fetchStoredSheetPlayers("2025/2026", shown.first().field(IndexLine::FileName), road.temp());
+    ASSERT_TRUE(players.ok()) << players.error().toStdString();
+    EXPECT_EQ(players->size(), 2);
+
+    auto outdoorIndex = fetchSeasonIndex("2026", road.temp());
+    ASSERT_TRUE(outdoorIndex.ok()) << outdoorIndex.error().toStdString();
+    const QVector<IndexLine> outdoorShown = clubSheets(outdoorIndex.value(), "TV Müllheim");
+    ASSERT_EQ(outdoorShown.size(), 1);
+    EXPECT_EQ(outdoorShown.first().field(IndexLine::Players), "0");
+}
+
 } // namespace
