@@ -30,5 +30,6 @@ void reportTemplate(const uint8_t *data, size_t size);
 void versionNote(const uint8_t *data, size_t size);
 void sheetFile(const uint8_t *data, size_t size);
 void exchangeFile(const uint8_t *data, size_t size);
+void sheetIndex(const uint8_t *data, size_t size);
 
 } // namespace vm::fuzz

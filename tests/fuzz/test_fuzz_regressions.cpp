@@ -27,6 +27,7 @@ const Target kTargets[] = {
     {"version_note", &vm::fuzz::versionNote},
     {"sheet_file", &vm::fuzz::sheetFile},
     {"exchange_file", &vm::fuzz::exchangeFile},
+    {"sheet_index", &vm::fuzz::sheetIndex},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};
