@@ -31,5 +31,6 @@ void versionNote(const uint8_t *data, size_t size);
 void sheetFile(const uint8_t *data, size_t size);
 void exchangeFile(const uint8_t *data, size_t size);
 void resultFiles(const uint8_t *data, size_t size);
+void sheetIndex(const uint8_t *data, size_t size);
 
 } // namespace vm::fuzz

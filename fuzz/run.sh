@@ -10,7 +10,7 @@ EACH=${2:-30}
 shift 2 || shift $#
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
-  TARGETS=(plan_file plan_list settings_file update_list cabinet report_template version_note sheet_file exchange_file result_files)
+  TARGETS=(plan_file plan_list settings_file update_list cabinet report_template version_note sheet_file exchange_file result_files sheet_index)
 fi
 
 FINDINGS="$BUILD/fuzz/findings"

@@ -11,7 +11,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots velmora_server_sheet_screenshots program_folder velmora_help -j"$(nproc)"
 
 # Each tool in a scratch program folder of its own, so no real data is touched.
 shoot() {
@@ -40,6 +40,8 @@ shoot velmora_match_screenshots
 shoot velmora_import_screenshots
 # The sheet editor with a filled sheet, also at the minimum size.
 shoot velmora_sheet_editor_screenshots
+# The club's sheets stored on the server, also at the minimum size.
+shoot velmora_server_sheet_screenshots
 # The player lists and the address lists with demo players and addresses.
 shoot velmora_list_screenshots
 # The player exchange window with demo players and exchange files.

@@ -8,7 +8,10 @@
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
 #include "sheets/SheetFile.h"
+#include "sheets/SheetServer.h"
 #include "sheets/ui/TMannschaftsmeldung.h"
+#include "sheets/ui/TMeldVonServer.h"
+#include "platform/ui/BusyCursor.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QButtonGroup>
@@ -102,6 +105,8 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     connect(ui->btnTerminLoeschen, &QPushButton::clicked, this, &TMeldebogen::btnTerminLoeschenClick);
     connect(ui->btnKalender, &QPushButton::clicked, this, &TMeldebogen::btnKalenderClick);
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TMeldebogen::btnHilfeClick);
+    connect(ui->btnMeldAufServer, &QPushButton::clicked, this, &TMeldebogen::btnMeldAufServerClick);
+    connect(ui->btnMeldebogenZeigen, &QPushButton::clicked, this, &TMeldebogen::btnMeldebogenZeigenClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->chkPlatzHalle, &QRadioButton::clicked, this, &TMeldebogen::chkPlatzClick);
     connect(ui->chkPlatzFeld, &QRadioButton::clicked, this, &TMeldebogen::chkPlatzClick);
@@ -618,6 +623,74 @@ void TMeldebogen::btnSpeichernClick()
     m_currentSheetFile = chosen;
     setCaption();
     runTeamRegistration();
+}
+
+void TMeldebogen::btnMeldAufServerClick()
+{
+    BusyCursor busy;
+    DeleteFiles(m_dm.folders().temp, QStringLiteral("*.*"));
+    ui->edDatum->setText(m_club.postcodeTown + QStringLiteral(", ") + longGermanDate(m_today));
+    const auto stop = [&busy](const Notice &n) {
+        busy.release();
+        Messages::show(n);
+    };
+
+    if (m_gespeichert) {
+        const QStringList missing = missingEntryMessages(ui->cmbSpielklasse->currentText(),
+                                                         ui->cmbAltersklasse->currentText(),
+                                                         ui->cmbMannschaft->currentText());
+        if (!missing.isEmpty()) {
+            busy.release();
+            for (const QString &m : missing)
+                Messages::warning(kSaveCaption, m);
+            Messages::show(notStoredNotice());
+            return;
+        }
+    }
+    if (!serverConnected())
+        return stop(noConnectionNotice());
+    if (!m_gespeichert) {
+        busy.release();
+        if (Messages::ask(saveFirstQuestion()) == Yes)
+            btnSpeichernClick();
+        if (!m_gespeichert || m_currentSheetFile.isEmpty())
+            return Messages::show(notStoredNotice());
+    }
+    if (m_currentSheetFile.isEmpty())
+        return stop(notStoredNotice());
+
+    UploadRequest r;
+    r.sheetFile = m_currentSheetFile;
+    r.tempFolder = m_dm.folders().temp;
+    r.clubNumberField = ui->edVereinsnummer->text();
+    r.leagueIndex = ui->cmbSpielklasse->findText(ui->cmbSpielklasse->currentText());
+    r.ageClassIndex = ui->cmbAltersklasse->currentIndex();
+    r.teamIndex = ui->cmbMannschaft->currentIndex();
+    r.indoor = m_halle;
+    r.season = ui->cmbSpieljahr->currentText();
+    r.clubName = ui->edVerein->text();
+    r.league = ui->cmbSpielklasse->currentText();
+    r.ageClass = ui->cmbAltersklasse->currentText();
+    r.team = ui->cmbMannschaft->currentText();
+    for (const PlayerRow &p : m_players.rows())
+        r.passNumbers << p[PlayerRow::PassNumber];
+    r.clubNumber = m_club.number;
+    r.today = m_today;
+    BusyCursor transfer;
+    const Notice result = uploadSheet(r);
+    transfer.release();
+    busy.release();
+    Messages::show(result);
+}
+
+void TMeldebogen::btnMeldebogenZeigenClick()
+{
+    hide();
+    {
+        TMeldVonServer dialog(m_dm, m_club, parentWidget(), m_today);
+        dialog.exec();
+    }
+    show();
 }
 
 void TMeldebogen::runTeamRegistration()

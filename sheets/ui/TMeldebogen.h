@@ -53,6 +53,10 @@ public:
     void btnTerminLoeschenClick();
     void btnKalenderClick();
     void btnHilfeClick();
+    // Stores the saved sheet file and its index line on the association's server.
+    void btnMeldAufServerClick();
+    // The club's sheets on the server; the editor is hidden meanwhile.
+    void btnMeldebogenZeigenClick();
     void chkPlatzClick();
     // A day picked in the calendar.
     void KalenderClick(const QDate &date);

@@ -28,6 +28,7 @@ const Target kTargets[] = {
     {"sheet_file", &vm::fuzz::sheetFile},
     {"exchange_file", &vm::fuzz::exchangeFile},
     {"result_files", &vm::fuzz::resultFiles},
+    {"sheet_index", &vm::fuzz::sheetIndex},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};

@@ -1,0 +1,319 @@
+#include "sheets/SheetServer.h"
+
+#include "core/Global.h"
+#include "core/Sql.h"
+#include "core/Win1252.h"
+#include "platform/cab/Cab.h"
+#include "sheets/SheetFile.h"
+#include "sheets/SheetRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
+
+namespace vm::sheets {
+
+namespace {
+
+using Lines = Result<QVector<IndexLine>>;
+
+const QString kFeld = QStringLiteral("Feld");
+const QString kHalle = QStringLiteral("Halle");
+
+QString withSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A field must not split the line or the file.
+QString cleanField(QString text)
+{
+    for (QChar &c : text)
+        if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QDate indexDate(const IndexLine &line)
+{
+    return QDate::fromString(line.field(IndexLine::Date).trimmed(), QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+QString seasonFolder(const QString &season)
+{
+    QString folder = season;
+    folder.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return folder;
+}
+
+QString sheetStem(const QString &clubNumber, int leagueIndex, int ageClassIndex, int teamIndex)
+{
+    return QStringLiteral("%1-%2-%3-%4").arg(clubNumber).arg(leagueIndex).arg(ageClassIndex).arg(teamIndex);
+}
+
+QString playerCountField(const QStringList &passNumbers)
+{
+    if (passNumbers.isEmpty() || passNumbers.first().trimmed().isEmpty())
+        return QStringLiteral("0");
+    return QString::number(passNumbers.size());
+}
+
+QByteArray indexLineBytes(const IndexLine &line)
+{
+    QStringList fields;
+    for (int i = 0; i < IndexLine::FieldCount; ++i)
+        fields << cleanField(line.field(i));
+    return win1252::encode(fields.join(QLatin1Char(';'))) + "\r\n";
+}
+
+QVector<IndexLine> parseIndexLines(const QByteArray &bytes)
+{
+    QVector<IndexLine> lines;
+    for (const QString &text : win1252::splitLines(win1252::decode(bytes))) {
+        if (text.trimmed().isEmpty())
+            continue;
+        IndexLine line;
+        const QStringList parts = text.split(QLatin1Char(';'));
+        for (int i = 0; i < IndexLine::FieldCount && i < parts.size(); ++i)
+            line.fields[i] = parts.at(i);
+        lines << line;
+    }
+    return lines;
+}
+
+// ---- upload
+
+UploadServer UploadServer::session()
+{
+    UploadServer s;
+    s.connect = [] { return ServerConnect(); };
+    s.makeFolder = [](const QString &folder) {
+        serverSession().makeDir(baseFolder(serverSettings()) + folder);
+    };
+    s.disconnect = [] { serverSession().disconnect(); };
+    s.put = [](const QString &local, const QString &remote) { return ServerUpload(local, remote); };
+    s.wait = [](int ms) { QThread::msleep(ulong(ms)); };
+    return s;
+}
+
+UploadPlan planUpload(const UploadRequest &r)
+{
+    UploadPlan p;
+    p.stem = sheetStem(r.clubNumberField, r.leagueIndex, r.ageClassIndex, r.teamIndex);
+    p.remoteFolder = QStringLiteral("Meldebogen/") + seasonFolder(r.season);
+    p.remoteSheet = p.remoteFolder + QLatin1Char('/') + p.stem + QStringLiteral(".vxb");
+    p.remoteIndex = QStringLiteral("Daten/") + p.stem + QStringLiteral(".MBG");
+    QStringList &f = p.line.fields;
+    f[IndexLine::Kind] = r.indoor ? kHalle : kFeld;
+    f[IndexLine::Season] = r.season;
+    f[IndexLine::ClubName] = r.clubName;
+    f[IndexLine::League] = r.league;
+    f[IndexLine::AgeClass] = r.ageClass;
+    f[IndexLine::Team] = r.team;
+    f[IndexLine::Players] = playerCountField(r.passNumbers);
+    f[IndexLine::Date] = r.today.toString(QStringLiteral("dd.MM.yyyy"));
+    f[IndexLine::FileName] = p.stem + QStringLiteral(".vxb");
+    f[IndexLine::ClubNumber] = r.clubNumber;
+    return p;
+}
+
+Notice notStoredNotice()
+{
+    return {kUploadCheckCaption, QStringLiteral("Der Mannschaftsmeldebogen wurde NICHT\nauf den Server gespeichert !"),
+            Icon::Warning};
+}
+
+Notice noConnectionNotice() { return {kUploadConnectionCaption, kNoConnection, Icon::Error}; }
+
+Question saveFirstQuestion()
+{
+    Question q;
+    q.caption = kUploadCheckCaption;
+    q.text = QStringLiteral("Der Mannschafts-Meldebogen wurde noch nicht gespeichert !\n\nJetzt speichern ?\n");
+    q.buttons = Yes | No;
+    q.defaultButton = Yes;
+    return q;
+}
+
+QStringList missingEntryMessages(const QString &league, const QString &ageClass, const QString &team)
+{
+    const QString filled = QStringLiteral("x");
+    QStringList messages;
+    for (const auto &problem : {checkBeforeSave(league, filled, filled), checkBeforeSave(filled, ageClass, filled),
+                                checkBeforeSave(filled, filled, team)})
+        if (problem)
+            messages << problem->message;
+    return messages;
+}
+
+Notice uploadSheet(const UploadRequest &r, const UploadServer &server)
+{
+    const UploadPlan plan = planUpload(r);
+    const QString temp = withSlash(r.tempFolder);
+    const Notice failed{kUploadCaption,
+                        QStringLiteral("Der Mannschafts-Meldebogen konnte nicht auf den Server übertragen werden.\n\n"
+                                       "Er wurde NICHT auf dem Server gespeichert !"),
+                        Icon::Error};
+
+    // Level by level: a server without "Meldebogen" yet gets it too.
+    if (server.connect()) {
+        server.makeFolder(QStringLiteral("Meldebogen"));
+        server.makeFolder(plan.remoteFolder);
+    }
+    server.disconnect();
+
+    const QString localIndex = temp + plan.stem + QStringLiteral(".MBG");
+    const QString localSheet = temp + plan.stem + QStringLiteral(".vxb");
+    bool ok = false;
+    {
+        QSaveFile f(localIndex);
+        ok = f.open(QIODevice::WriteOnly) && f.write(indexLineBytes(plan.line)) >= 0 && f.commit();
+    }
+    QFile::remove(localSheet);
+    ok = ok && QFile::copy(r.sheetFile, localSheet);
+
+    // The sheet goes first: an index line never points at a missing sheet.
+    ok = ok && server.put(localSheet, plan.remoteSheet);
+    if (ok) {
+        server.wait(1000);
+        ok = server.put(localIndex, plan.remoteIndex);
+    }
+    DeleteFiles(temp, QStringLiteral("*.*"));
+    if (!ok)
+        return failed;
+    return {kUploadCaption, QStringLiteral("Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !"),
+            Icon::Information};
+}
+
+// ---- the list
+
+QVector<ServerSeason> serverSeasonChoices(const QDate &today)
+{
+    QVector<ServerSeason> choices;
+    for (int n = today.year() + 1; n >= 2010; --n) {
+        choices.append({kFeld, QString::number(n)});
+        choices.append({kHalle, QStringLiteral("%1/%2").arg(n).arg(n + 1)});
+    }
+    return choices;
+}
+
+int preselectedSeason(const QVector<ServerSeason> &choices, const QDate &today)
+{
+    const int y = today.year();
+    const ServerSeason wanted = today.month() >= 6 ? ServerSeason{kHalle, QStringLiteral("%1/%2").arg(y).arg(y + 1)}
+                                                   : ServerSeason{kFeld, QString::number(y)};
+    for (int i = 0; i < choices.size(); ++i)
+        if (choices.at(i).kind == wanted.kind && choices.at(i).season == wanted.season)
+            return i;
+    return choices.isEmpty() ? -1 : 0;
+}
+
+Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QString &folder)
+{
+    const QString target = withSlash(folder);
+    if (Status s = cab::extractAll(archivePath, target); !s)
+        return Lines::failure(s);
+    // Entry names keep the case the association's side gave them.
+    QString entry;
+    for (const QString &name : QDir(target).entryList(QDir::Files))
+        if (name.compare(kIndexEntryName, Qt::CaseInsensitive) == 0)
+            entry = target + name;
+    if (entry.isEmpty())
+        return Lines::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Liste der Meldebögen.").arg(kIndexArchiveName));
+    QFile f(entry);
+    if (!f.open(QIODevice::ReadOnly))
+        return Lines::failure(QStringLiteral("Die Liste der Meldebögen kann nicht gelesen werden."));
+    return parseIndexLines(f.readAll());
+}
+
+Result<QVector<IndexLine>> fetchSeasonIndex(const QString &season, const QString &tempFolder,
+                                            const DownloadFn &download)
+{
+    const QString temp = withSlash(tempFolder);
+    DeleteFiles(temp, QStringLiteral("*.*"));
+    const QString local = temp + kIndexArchiveName;
+    if (!download(QStringLiteral("Meldebogen/") + seasonFolder(season) + QLatin1Char('/') + kIndexArchiveName, local)
+        || !QFile::exists(local))
+        return Lines::failure(QStringLiteral("Auf dem Server sind keine Mannschaftsmeldebögen für das Spieljahr ")
+                               + season + QStringLiteral(" gespeichert!"));
+    return readIndexArchive(local, temp);
+}
+
+QVector<IndexLine> clubSheets(QVector<IndexLine> lines, const QString &clubName)
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const IndexLine &l) { return l.field(IndexLine::ClubName) != clubName; }),
+                lines.end());
+    // Newest first; a line without a readable date goes last.
+    std::stable_sort(lines.begin(), lines.end(), [](const IndexLine &a, const IndexLine &b) {
+        const QDate da = indexDate(a), db = indexDate(b);
+        if (da.isValid() != db.isValid())
+            return da.isValid();
+        return da > db;
+    });
+    return lines;
+}
+
+QVector<QStringList> storedSheetPlayers(const QByteArray &sheetBytes)
+{
+    QVector<QStringList> players;
+    const SheetCells cells = parseCells(sheetBytes);
+    for (const QStringList &line : cells.lines())
+        if (line.value(0) == QLatin1String("Spieler"))
+            players << line;
+    return players;
+}
+
+Result<QVector<QStringList>> fetchStoredSheetPlayers(const QString &season, const QString &fileName,
+                                                     const QString &tempFolder, const DownloadFn &download)
+{
+    using Players = Result<QVector<QStringList>>;
+    const Players missing = Players::failure(QStringLiteral("Der Mannschaftsmeldebögen wurde nicht gefunden!"));
+    const QString temp = withSlash(tempFolder);
+    DeleteFiles(temp, QStringLiteral("*.*"));
+    if (!cab::isBareName(fileName))
+        return missing;
+    const QString local = temp + fileName;
+    if (!download(QStringLiteral("Meldebogen/") + seasonFolder(season) + QLatin1Char('/') + fileName, local))
+        return missing;
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly))
+        return missing;
+    return storedSheetPlayers(f.readAll());
+}
+
+QString serverListTableSql()
+{
+    return QStringLiteral("CREATE TABLE Temp (Spieljahr VARCHAR(20), Staffel VARCHAR(40), Verein VARCHAR(30), "
+                          "Altersklasse VARCHAR(20), Mannschaft VARCHAR(5), Spieler VARCHAR(3), gemeldet VARCHAR(12))");
+}
+
+Status fillServerList(QSqlDatabase tempDb, const ServerSeason &season, const QVector<IndexLine> &rows)
+{
+    sql::Transaction tx(tempDb);
+    if (!tx)
+        return tx.status();
+    if (Status s = sql::exec(tempDb, QStringLiteral("DROP TABLE IF EXISTS Temp")); !s)
+        return s;
+    if (Status s = sql::exec(tempDb, serverListTableSql()); !s)
+        return s;
+    for (const IndexLine &l : rows) {
+        const Status s = sql::exec(tempDb,
+                                   QStringLiteral("INSERT INTO Temp (Spieljahr, Staffel, Verein, Altersklasse, "
+                                                  "Mannschaft, Spieler, gemeldet) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                   {season.text(), l.field(IndexLine::League), l.field(IndexLine::ClubName),
+                                    l.field(IndexLine::AgeClass), l.field(IndexLine::Team),
+                                    l.field(IndexLine::Players), l.field(IndexLine::Date)});
+        if (!s)
+            return s;
+    }
+    return tx.commit();
+}
+
+} // namespace vm::sheets
