@@ -44,3 +44,6 @@ shoot velmora_sheet_editor_screenshots
 shoot velmora_list_screenshots
 # The player exchange window with demo players and exchange files.
 shoot velmora_exchange_screenshots
+# The series page and the development chart of the match operations window.
+cmake --build "$BUILD" --target velmora_series_screenshots -j"$(nproc)"
+shoot velmora_series_screenshots

@@ -69,7 +69,7 @@ DevelopmentPage::DevelopmentPage(TDM &dm, season::SelectedPlan &plan, QWidget *p
     m_chart = new QChart;
     m_chart->setTitle(QStringLiteral("Tabellenentwicklung"));
     QFont title = m_chart->titleFont();
-    title.setPointSizeF(title.pointSizeF() * 1.3);
+    title.setPointSizeF(title.pointSizeF() * 1.15);
     title.setBold(true);
     m_chart->setTitleFont(title);
     m_line1 = new QLineSeries(m_chart);
@@ -172,7 +172,7 @@ void DevelopmentPage::DrawDevelopmentChart()
     m_axisX->setRange(qMax(1, from), qMax(qMax(1, from), to));
     m_axisX->setTickType(QValueAxis::TicksDynamic);
     m_axisX->setTickAnchor(1);
-    m_axisX->setTickInterval(1);
+    fitMatchdayTicks();
     const int teams = qMax(1, m_plan.teamCount);
     m_axisY->setRange(1, teams);
     m_axisY->setTickType(QValueAxis::TicksDynamic);
@@ -200,6 +200,22 @@ void DevelopmentPage::DrawDevelopmentChart()
         m->setVisible(second);
     ui->cmbVereine2->setEnabled(second);
     ui->clrB2->setEnabled(second);
+}
+
+void DevelopmentPage::fitMatchdayTicks()
+{
+    // Every matchday labelled while the labels fit, else every second or third.
+    const int labelWidth = QFontMetrics(m_axisX->labelsFont()).horizontalAdvance(QStringLiteral("000")) + 6;
+    const qreal width = m_chart->plotArea().width() > 0 ? m_chart->plotArea().width() : ui->chartView->width() - 100;
+    const int fitting = qMax(1, int(width / labelWidth));
+    const int span = int(m_axisX->max() - m_axisX->min()) + 1;
+    m_axisX->setTickInterval(qMax(1, (span + fitting - 1) / fitting));
+}
+
+void DevelopmentPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMatchdayTicks();
 }
 
 void DevelopmentPage::applyBackground()

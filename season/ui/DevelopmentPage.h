@@ -34,7 +34,11 @@ public:
     void btnKopierenClick();
     void btnEntwickDruckClick();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void fitMatchdayTicks();
     void applyBackground();
     QString teamName(int staffNr) const;
 

@@ -82,7 +82,11 @@ void SeriesPage::showGrid()
     t->clearSpans();
     t->setRowCount(SeriesGrid::kRows);
     t->setColumnCount(m_grid.columns);
-    t->setColumnWidth(0, 80);
+    // 80 wide, or as wide as the bold headings need.
+    QFont bold = font();
+    bold.setBold(true);
+    const int heading = QFontMetrics(bold).horizontalAdvance(QString::fromUtf8("Auswärtssp.")) + 12;
+    t->setColumnWidth(0, qMax(80, heading));
     const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 10;
     for (int c = 1; c < m_grid.columns; ++c)
         t->setColumnWidth(c, cellWidth);

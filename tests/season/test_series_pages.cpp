@@ -109,7 +109,7 @@ TEST_F(SeriesPages, SeriesPageShowsTheChosenTeamAndPrintsIt)
     EXPECT_EQ(grid->columnSpan(4, 0), 7);   // merged spacer
     EXPECT_EQ(grid->rowHeight(4), 40);
     EXPECT_EQ(grid->rowHeight(2), 14);
-    EXPECT_EQ(grid->columnWidth(0), 80);
+    EXPECT_GE(grid->columnWidth(0), 80);
     EXPECT_EQ(grid->item(10, 1)->text(), "2");
     EXPECT_EQ(grid->item(10, 1)->foreground().color(), grid->item(10, 1)->background().color());
     EXPECT_EQ(grid->item(10, 1)->toolTip(), grid->item(0, 2)->toolTip());
