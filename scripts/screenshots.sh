@@ -48,3 +48,6 @@ shoot velmora_list_screenshots
 shoot velmora_exchange_screenshots
 # The result and date import windows against the local association server.
 shoot velmora_result_import_screenshots
+# The series page and the development chart of the match operations window.
+cmake --build "$BUILD" --target velmora_series_screenshots -j"$(nproc)"
+shoot velmora_series_screenshots

@@ -14,6 +14,9 @@
 #include "season/PlanTables.h"
 #include "season/SeasonRules.h"
 #include "season/ui/TabImport.h"
+#include "season/ui/CodeListPrint.h"
+#include "season/ui/DevelopmentPage.h"
+#include "season/ui/SeriesPage.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -95,6 +98,18 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     m_import = new TabImport(dm, ui->TabImport);
     ui->TabImportLayout->addWidget(m_import);
     connect(m_import, &TabImport::planImported, this, &TSpielbetrieb::ListStoredPlans);
+    // Series and development pages: the team box above the series chooses its team.
+    m_series = new SeriesPage(dm, m_plan, ui->TabSerien);
+    ui->TabSerienLayout->addWidget(m_series, 1);
+    connect(ui->cmbVereine, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0)
+            m_series->FillSeries(ui->cmbVereine->itemData(index).toInt());
+    });
+    m_development = new DevelopmentPage(dm, m_plan, ui->TabEntwick);
+    ui->TabEntwickLayout->addWidget(m_development, 1);
+    connect(ui->btnSerien, &QToolButton::clicked, this, &TSpielbetrieb::btnSerienClick);
+    connect(ui->btnEntwicklung, &QToolButton::clicked, this, &TSpielbetrieb::btnEntwicklungClick);
+    connect(ui->btnMeldekennungDrucken, &QPushButton::clicked, this, &TSpielbetrieb::btnMeldekennungDruckenClick);
 
     // Toolbar pictograms from the style: the same names as the actions.
     const struct { QToolButton *button; QStyle::StandardPixmap pixmap; } icons[] = {
@@ -475,6 +490,27 @@ void TSpielbetrieb::btnTabellenClick()
     ui->lblSpielfrei->hide();
     m_plan.setResultsChanged(false);
     showPlanPage(ui->TabTabellen, true);
+}
+
+void TSpielbetrieb::btnSerienClick()
+{
+    savePending();
+    showPlanPage(ui->TabSerien, false);
+}
+
+void TSpielbetrieb::btnEntwicklungClick()
+{
+    savePending();
+    m_development->open();
+    showPlanPage(ui->TabEntwick, false);
+}
+
+void TSpielbetrieb::btnMeldekennungDruckenClick()
+{
+    QList<season::StoredPlan> shown;
+    for (int r = 0; r < m_plan.storedPlans().rowCount(); ++r)
+        shown.append(m_plan.storedPlans().plan(r));
+    printCodeList(m_dm, shown, app().currentSeason, season::seasonKind(app().currentSeason) == QLatin1String("Halle"));
 }
 
 int TSpielbetrieb::helpTopic() const

@@ -16,6 +16,8 @@ class QWidget;
 namespace vm {
 
 class TabImport;
+class SeriesPage;
+class DevelopmentPage;
 
 class TDM;
 class RoleProxy;
@@ -42,6 +44,9 @@ public:
     void btnTabellenClick();
     void btnVereinsspieleClick();
     void btnErgSpeichernClick();
+    void btnSerienClick();
+    void btnEntwicklungClick();
+    void btnMeldekennungDruckenClick();
     void btnHilfeClick();
     void btnEndeClick();
     void cmbSpieltagChange(int index);
@@ -81,6 +86,8 @@ private:
     QList<season::StoredPlan> m_allPlans;
     RoleProxy *m_tableProxy = nullptr;
     TabImport *m_import = nullptr;
+    SeriesPage *m_series = nullptr;
+    DevelopmentPage *m_development = nullptr;
     bool m_redirecting = false;
     bool m_closing = false;
 };
