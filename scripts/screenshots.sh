@@ -11,7 +11,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_season_print_screenshots program_folder velmora_help -j"$(nproc)"
 
 # Each tool in a scratch program folder of its own, so no real data is touched.
 shoot() {
@@ -44,3 +44,5 @@ shoot velmora_sheet_editor_screenshots
 shoot velmora_list_screenshots
 # The player exchange window with demo players and exchange files.
 shoot velmora_exchange_screenshots
+# The print windows of the match operations with generated plans.
+shoot velmora_season_print_screenshots
