@@ -11,7 +11,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots velmora_server_sheet_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots velmora_server_sheet_screenshots velmora_season_print_screenshots velmora_series_screenshots program_folder velmora_help -j"$(nproc)"
 
 # Each tool in a scratch program folder of its own, so no real data is touched.
 shoot() {
@@ -49,5 +49,6 @@ shoot velmora_exchange_screenshots
 # The result and date import windows against the local association server.
 shoot velmora_result_import_screenshots
 # The series page and the development chart of the match operations window.
-cmake --build "$BUILD" --target velmora_series_screenshots -j"$(nproc)"
 shoot velmora_series_screenshots
+# The print windows of the match operations with generated plans.
+shoot velmora_season_print_screenshots

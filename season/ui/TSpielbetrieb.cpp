@@ -17,6 +17,8 @@
 #include "season/ui/CodeListPrint.h"
 #include "season/ui/DevelopmentPage.h"
 #include "season/ui/SeriesPage.h"
+#include "season/ui/TDruck.h"
+#include "season/ui/TPBSpVerein.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -446,19 +448,28 @@ void TSpielbetrieb::btnSpDruckClick()
     ui->pnlSteuer->hide();
     m_plan.printScheduleOnly = true;
     savePending();
-    // The printing window takes m_plan when it comes.
+    TDruck window(m_dm, m_plan, this);
+    window.exec();
 }
 
 void TSpielbetrieb::btnErgDruckClick()
 {
     m_plan.printScheduleOnly = false;
     savePending();
+    TDruck window(m_dm, m_plan, this);
+    window.exec();
 }
 
 void TSpielbetrieb::btnVereinsspieleClick()
 {
     savePending();
-    // The club's match plan window takes m_plan when it comes.
+    // Hidden while the club's matches are shown.
+    hide();
+    {
+        TPBSpVerein window(m_dm, m_plan, nullptr);
+        window.exec();
+    }
+    show();
 }
 
 void TSpielbetrieb::btnSpielplanClick()

@@ -1,0 +1,109 @@
+// Grabs the two print windows of the match operations with a generated plan
+// of 12 teams: both pages of the plan and tables print and the club's
+// matches, each at a normal and at the minimum size. Run by scripts/screenshots.sh.
+#include "app/TStart.h"
+#include "tools/screenshots/NoDialogs.h"
+#include "core/AppState.h"
+#include "core/Sql.h"
+#include "platform/AppSetup.h"
+#include "platform/Messages.h"
+#include "season/PlanFile.h"
+#include "season/PlanImport.h"
+#include "season/SelectedPlan.h"
+#include "season/ui/TDruck.h"
+#include "season/ui/TPBSpVerein.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace vm;
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    SetUpApplication(QStringLiteral("Velmora"));
+    if (argc < 2) {
+        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+        return 2;
+    }
+    QDir out(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+    shots::NoDialogs messages;
+    Messages::setBackend(&messages);
+    installPlatformHooks();
+
+    TStart start;
+    if (start.startupFailed() || start.endRequested())
+        return 1;
+    QSqlDatabase db = start.dataModule().db();
+
+    QTemporaryDir dir;
+    const QString year = QString::number(QDate::currentDate().year());
+    int id = 0;
+    for (const auto &[code, name, seed] : {std::tuple{"KBBZLF1", "Bezirksliga Frauen", "4"},
+                                           std::tuple{"KBKLF2", "Kreisliga Frauen", "7"}}) {
+        const QString file = dir.filePath(QString::fromLatin1(code) + QStringLiteral(".VXSP"));
+        QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral(VELMORA_SOURCE_DIR "/tools/plangen/plangen.py"), "--teams", "12", "--double",
+                           "--played", "0.5", "--code", code, "--name", name, "--season", year, "--age", "2", "--seed",
+                           seed, "--out", file});
+        const auto data = season::readPlanFile(file);
+        if (!data) {
+            std::fprintf(stderr, "%s\n", qPrintable(data.error()));
+            return 1;
+        }
+        const auto stored = season::storePlan(db, data.value());
+        if (!stored)
+            return 1;
+        if (!id)
+            id = stored.value();
+    }
+    app().club.number = sql::value(db, QStringLiteral("SELECT StammNr FROM StVereine WHERE PlanID = ? AND StaffNr = 3"),
+                                   {id})
+                            .value()
+                            .toString();
+    app().club.name = sql::value(db, QStringLiteral("SELECT Name FROM StVereine WHERE PlanID = ? AND StaffNr = 3"), {id})
+                          .value()
+                          .toString();
+    season::SelectedPlan plan(db);
+    if (!plan.load(id, app().club.number, app().ageClassNames))
+        return 1;
+    plan.saveResults();
+
+    int failures = 0;
+    const auto grab = [&](QWidget &w, const QString &name) {
+        QTest::qWait(200);
+        const QString path = out.filePath(name);
+        if (!w.grab().save(path)) {
+            ++failures;
+            return;
+        }
+        std::printf("%s  (%dx%d)\n", qPrintable(path), w.width(), w.height());
+    };
+    for (bool schedule : {true, false}) {
+        plan.printScheduleOnly = schedule;
+        TDruck w(start.dataModule(), plan);
+        w.show();
+        const QString base = schedule ? QStringLiteral("druck_spielplan") : QStringLiteral("druck_tabellen");
+        w.resize(820, 600);
+        grab(w, base + QStringLiteral(".png"));
+        w.resize(w.minimumSize());
+        grab(w, base + QStringLiteral("_min.png"));
+        w.reject();
+    }
+    {
+        TPBSpVerein w(start.dataModule(), plan);
+        w.show();
+        w.resize(1100, 600);
+        grab(w, QStringLiteral("spiele_eines_vereins.png"));
+        w.resize(w.minimumSize());
+        grab(w, QStringLiteral("spiele_eines_vereins_min.png"));
+        w.reject();
+    }
+    start.close();
+    return failures == 0 ? 0 : 1;
+}
