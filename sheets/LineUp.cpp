@@ -1,0 +1,20 @@
+#include "sheets/LineUp.h"
+
+#include "platform/report/Report.h"
+
+namespace vm::sheets {
+
+void fillLineUp(report::Report &report, const LineUp &lineUp, int offset)
+{
+    for (int row = 0; row < kLineUpRows; ++row) {
+        const LineUpRow &r = lineUp[size_t(row)];
+        const QString n = QString::number(row + 1 + offset);
+        const QString name = r.isEmpty() ? QString() : r.surname + QLatin1Char(' ') + r.firstName;
+        report.setText(QStringLiteral("MemT") + n, r.jersey);
+        report.setText(QStringLiteral("MemN") + n, name);
+        report.setText(QStringLiteral("MemP") + n, r.passNumber);
+        report.setText(QStringLiteral("MemG") + n, r.birthDate);
+    }
+}
+
+} // namespace vm::sheets
