@@ -40,6 +40,14 @@ struct MatchEntry {
     QString pairing() const { return home + QStringLiteral(" - ") + guest; }
 };
 
+// The match panel's choice as positions in its three lists (-1: none),
+// handed to the match data dialog, which presets its own lists with them.
+struct MatchPick {
+    int season = -1;
+    int group = -1;
+    int match = -1;
+};
+
 // Distinct seasons of the stored plans, newest first.
 Result<QList<PlanSeason>> planSeasons(QSqlDatabase db);
 // The plans of a season ordered by name.
