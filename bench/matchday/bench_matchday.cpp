@@ -4,72 +4,31 @@
 // recomputation alone (ComputeStandings over every matchday after the same
 // kind of change, written directly), measured in the same run on the same plan. Prints the medians and the ratio; the aim
 // is at most 1.5.
-#include "core/Schema.h"
-#include "core/TDM.h"
-#include "season/PlanFile.h"
-#include "season/PlanImport.h"
+#include "../season/SeasonBench.h"
 #include "season/SelectedPlan.h"
 #include "season/Standings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace vm;
 using namespace vm::season;
-
-namespace {
-
-double medianMs(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-} // namespace
+using vm::bench::medianMs;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const Folders folders = Folders::fromProgramFolder(dir.path() + '/');
-    folders.createMissing();
-    QProcess::execute("cp", {"-r", VELMORA_SOURCE_DIR "/Daten/SQL", folders.data});
-    TDM tdm(folders);
-    if (!tdm.create()) {
-        std::fprintf(stderr, "database cannot be opened\n");
+    bench::SeasonBenchDb env;
+    if (!env.open())
         return 1;
-    }
-    QSqlDatabase db = tdm.db();
-    schema::runTableScripts(db, folders.sql);
+    QSqlDatabase db = env.db();
 
     const int teams = 24;
-    const QString file = dir.filePath(QStringLiteral("plan24.VXSP"));
-    QProcess::execute("/usr/bin/python3", {VELMORA_SOURCE_DIR "/tools/plangen/plangen.py", "--teams",
-                                           QString::number(teams), "--double", "--played", "0.5", "--code",
-                                           "BENCHDAY", "--out", file});
-    const auto data = readPlanFile(file);
-    if (!data) {
-        std::fprintf(stderr, "%s\n", qPrintable(data.error()));
+    const int id = env.storeGeneratedPlan("plan24.VXSP", {"--teams", QString::number(teams), "--double", "--played",
+                                                          "0.5", "--code", "BENCHDAY"});
+    if (!id)
         return 1;
-    }
-    const int id = storePlan(db, data.value()).value();
 
     SelectedPlan plan(db);
     if (Status s = plan.load(id, QStringLiteral("60001"), {}); !s) {
@@ -92,7 +51,7 @@ int main(int argc, char **argv)
             results.setData(results.index(r, ResultsModel::ColGastTore), QString::number((r * 3 + round) % 7));
         }
     };
-    const double save = medianMs(runs, typeMatchday, [&] { plan.saveResults(); });
+    const double save = medianMs(runs, [&] { plan.saveResults(); }, typeMatchday);
     // The floor recomputes after the same kind of change, written directly
     // beforehand: an unchanged season would rewrite identical rows, which
     // SQLite does not even count as changed pages.
@@ -116,7 +75,7 @@ int main(int argc, char **argv)
         }
         db.commit();
     };
-    const double floor = medianMs(runs, writeMatchday, [&] { ComputeStandings(db, id, 1, plan.spieltage); });
+    const double floor = medianMs(runs, [&] { ComputeStandings(db, id, 1, plan.spieltage); }, writeMatchday);
 
     std::printf("teams matchdays results | save ms  floor ms  ratio\n");
     std::printf("%5d %9d %7d | %7.2f %9.2f %6.2f\n", teams, plan.spieltage, matches, save, floor, save / floor);

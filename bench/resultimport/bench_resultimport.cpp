@@ -2,69 +2,32 @@
 // compared with the stored plans (parseResults, resultRows, compareResults)
 // against the floor that splits the same lines and looks each match up with
 // one prepared statement. Prints the medians and the ratio; the aim is at most 2.
-#include "core/Schema.h"
-#include "core/TDM.h"
+#include "../season/SeasonBench.h"
 #include "core/Win1252.h"
-#include "season/PlanFile.h"
-#include "season/PlanImport.h"
 #include "season/ResultImport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QDate>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace vm;
 using namespace vm::season;
-
-namespace {
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-} // namespace
+using vm::bench::medianMs;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const Folders folders = Folders::fromProgramFolder(dir.path() + '/');
-    folders.createMissing();
-    QProcess::execute("cp", {"-r", VELMORA_SOURCE_DIR "/Daten/SQL", folders.data});
-    TDM tdm(folders);
-    if (!tdm.create()) {
-        std::fprintf(stderr, "database cannot be opened\n");
+    bench::SeasonBenchDb env;
+    if (!env.open())
         return 1;
-    }
-    QSqlDatabase db = tdm.db();
-    schema::runTableScripts(db, folders.sql);
+    QSqlDatabase db = env.db();
 
     // 23 plans of ten teams, double round robin: 2,070 matches.
     for (int i = 0; i < 23; ++i) {
-        const QString file = dir.filePath(QStringLiteral("p%1.VXSP").arg(i));
-        QProcess::execute("/usr/bin/python3",
-                          {VELMORA_SOURCE_DIR "/tools/plangen/plangen.py", "--teams", "10", "--double", "--hall",
-                           "--season", "2014/2015", "--code", QStringLiteral("KB%1").arg(i), "--seed",
-                           QString::number(100 + i), "--out", file});
-        const auto data = readPlanFile(file);
-        if (!data || !storePlan(db, data.value())) {
+        if (!env.storeGeneratedPlan(QStringLiteral("p%1.VXSP").arg(i),
+                                    {"--teams", "10", "--double", "--hall", "--season", "2014/2015", "--code",
+                                     QStringLiteral("KB%1").arg(i), "--seed", QString::number(100 + i)})) {
             std::fprintf(stderr, "plan %d not stored\n", i);
             return 1;
         }

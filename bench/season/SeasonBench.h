@@ -1,0 +1,77 @@
+#pragma once
+// Shared harness of the season benchmarks: a scratch program folder with the
+// table scripts, plans from the plan generator, and the median of timed runs.
+#include "core/Schema.h"
+#include "core/TDM.h"
+#include "season/PlanFile.h"
+#include "season/PlanImport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vm::bench {
+
+// Median milliseconds of `work` over `runs`; `prepare` runs untimed before each.
+inline double medianMs(int runs, const std::function<void()> &work,
+                       const std::function<void()> &prepare = {})
+{
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        t.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// A program folder in a temporary directory with the table scripts run.
+struct SeasonBenchDb {
+    QTemporaryDir dir;
+    Folders folders = Folders::fromProgramFolder(dir.path() + '/');
+    std::unique_ptr<TDM> tdm;
+
+    bool open()
+    {
+        folders.createMissing();
+        QProcess::execute("cp", {"-r", VELMORA_SOURCE_DIR "/Daten/SQL", folders.data});
+        tdm = std::make_unique<TDM>(folders);
+        if (!tdm->create()) {
+            std::fprintf(stderr, "database cannot be opened\n");
+            return false;
+        }
+        schema::runTableScripts(tdm->db(), folders.sql);
+        return true;
+    }
+    QSqlDatabase db() const { return tdm->db(); }
+
+    // Generates a plan file with the plan generator's arguments and stores it;
+    // the plan's IDNr, or 0 when it failed.
+    int storeGeneratedPlan(const QString &name, const QStringList &args)
+    {
+        const QString file = dir.filePath(name);
+        QProcess::execute("/usr/bin/python3",
+                          QStringList{VELMORA_SOURCE_DIR "/tools/plangen/plangen.py"} + args
+                              + QStringList{"--out", file});
+        const auto data = season::readPlanFile(file);
+        if (!data) {
+            std::fprintf(stderr, "%s\n", qPrintable(data.error()));
+            return 0;
+        }
+        const auto id = season::storePlan(db(), data.value());
+        return id ? id.value() : 0;
+    }
+};
+
+} // namespace vm::bench
