@@ -46,10 +46,11 @@ public:
         return ok;
     }
     // Grabs the window a moment after its last change; false when it cannot be written.
-    bool save(QWidget &w, const char *name) const
+    bool save(QWidget &w, const char *name) const { return save(w, QString::fromLatin1(name)); }
+    bool save(QWidget &w, const QString &name) const
     {
         QTest::qWait(200);
-        const QString file = out.filePath(QString::fromLatin1(name));
+        const QString file = out.filePath(name);
         if (!w.grab().save(file))
             return false;
         std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());

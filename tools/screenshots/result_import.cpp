@@ -12,7 +12,7 @@
 #include "season/PlanImport.h"
 #include "season/ui/TErgImport.h"
 #include "season/ui/TTerminImport.h"
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -52,24 +52,14 @@ int shoot(QWidget &w, const QDir &out, const QString &name, const QSize &normal)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
-    if (!dm.create() || !vm::schema::runTableScripts(dm.db(), folders.sql).ok()) {
-        std::fprintf(stderr, "Datenbank nicht geöffnet\n");
+    if (!tool.openDatabase(false))
         return 1;
-    }
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
+    const QDir &out = tool.out;
 
     QTemporaryDir work;
     const QString py = QStringLiteral("/usr/bin/python3");

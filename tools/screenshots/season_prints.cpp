@@ -2,7 +2,8 @@
 // of 12 teams: both pages of the plan and tables print and the club's
 // matches, each at a normal and at the minimum size. Run by scripts/screenshots.sh.
 #include "app/TStart.h"
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/PlanSupport.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Sql.h"
 #include "platform/AppSetup.h"
@@ -25,15 +26,9 @@ using namespace vm;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    shots::NoDialogs messages;
-    Messages::setBackend(&messages);
     installPlatformHooks();
 
     TStart start;
@@ -46,21 +41,14 @@ int main(int argc, char **argv)
     int id = 0;
     for (const auto &[code, name, seed] : {std::tuple{"KBBZLF1", "Bezirksliga Frauen", "4"},
                                            std::tuple{"KBKLF2", "Kreisliga Frauen", "7"}}) {
-        const QString file = dir.filePath(QString::fromLatin1(code) + QStringLiteral(".VXSP"));
-        QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral(VELMORA_SOURCE_DIR "/tools/plangen/plangen.py"), "--teams", "12", "--double",
-                           "--played", "0.5", "--code", code, "--name", name, "--season", year, "--age", "2", "--seed",
-                           seed, "--out", file});
-        const auto data = season::readPlanFile(file);
-        if (!data) {
-            std::fprintf(stderr, "%s\n", qPrintable(data.error()));
-            return 1;
-        }
-        const auto stored = season::storePlan(db, data.value());
+        const int stored = shots::storeGeneratedPlan(
+            db, dir.filePath(QString::fromLatin1(code) + QStringLiteral(".VXSP")),
+            {"--teams", "12", "--double", "--played", "0.5", "--code", code, "--name", name, "--season", year,
+             "--age", "2", "--seed", seed});
         if (!stored)
             return 1;
         if (!id)
-            id = stored.value();
+            id = stored;
     }
     app().club.number = sql::value(db, QStringLiteral("SELECT StammNr FROM StVereine WHERE PlanID = ? AND StaffNr = 3"),
                                    {id})
@@ -75,15 +63,7 @@ int main(int argc, char **argv)
     plan.saveResults();
 
     int failures = 0;
-    const auto grab = [&](QWidget &w, const QString &name) {
-        QTest::qWait(200);
-        const QString path = out.filePath(name);
-        if (!w.grab().save(path)) {
-            ++failures;
-            return;
-        }
-        std::printf("%s  (%dx%d)\n", qPrintable(path), w.width(), w.height());
-    };
+    const auto grab = [&](QWidget &w, const QString &name) { failures += !tool.save(w, name); };
     for (bool schedule : {true, false}) {
         plan.printScheduleOnly = schedule;
         TDruck w(start.dataModule(), plan);

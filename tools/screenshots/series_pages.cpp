@@ -3,7 +3,8 @@
 // minimum size.
 // Run by scripts/screenshots.sh.
 #include "app/TStart.h"
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/PlanSupport.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Sql.h"
 #include "platform/AppSetup.h"
@@ -28,15 +29,9 @@ using namespace vm;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    shots::NoDialogs messages;
-    Messages::setBackend(&messages);
     installPlatformHooks();
 
     TStart start;
@@ -46,20 +41,12 @@ int main(int argc, char **argv)
 
     // A 12-team double round robin, half played, with zones of every kind.
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("plan.VXSP"));
-    QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(VELMORA_SOURCE_DIR "/tools/plangen/plangen.py"), "--teams", "12", "--double",
-                       "--played", "0.5", "--code", "KBBZLF1", "--name", "Bezirksliga Frauen", "--season",
-                       QString::number(QDate::currentDate().year()), "--age", "2", "--seed", "4", "--out", file});
-    const auto data = season::readPlanFile(file);
-    if (!data) {
-        std::fprintf(stderr, "%s\n", qPrintable(data.error()));
+    const int id = shots::storeGeneratedPlan(
+        db, dir.filePath(QStringLiteral("plan.VXSP")),
+        {"--teams", "12", "--double", "--played", "0.5", "--code", "KBBZLF1", "--name", "Bezirksliga Frauen",
+         "--season", QString::number(QDate::currentDate().year()), "--age", "2", "--seed", "4"});
+    if (!id)
         return 1;
-    }
-    const auto stored = season::storePlan(db, data.value());
-    if (!stored)
-        return 1;
-    const int id = stored.value();
     sql::exec(db, QStringLiteral("UPDATE PlanID SET Aufsteiger = 1, Relegation = 1, Absteiger = 2, "
                                  "RelegationAbstieg = 1 WHERE IDNr = ?"),
               {id});
@@ -75,15 +62,7 @@ int main(int argc, char **argv)
     w.btnPlanLadenClick();
     w.selectedPlan().saveResults();   // the tables of every matchday
 
-    const auto grab = [&](const char *name) {
-        QTest::qWait(200);
-        const QString path = out.filePath(QString::fromLatin1(name));
-        if (!w.grab().save(path)) {
-            ++failures;
-            return;
-        }
-        std::printf("%s  (%dx%d)\n", qPrintable(path), w.width(), w.height());
-    };
+    const auto grab = [&](const char *name) { failures += !tool.save(w, name); };
     for (const auto &[width, height, series, chart] :
          {std::tuple{1100, 720, "spielbetrieb_serien.png", "spielbetrieb_entwicklung.png"},
           std::tuple{w.minimumWidth(), w.minimumHeight(), "spielbetrieb_serien_min.png",

@@ -1,7 +1,7 @@
 // Grabs the list of the club's sheets stored on the server, with demo sheets
 // served from a local folder, at a normal size and at the minimum size
 // (offscreen). Run by scripts/screenshots.sh in a scratch program folder.
-#include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/TDM.h"
 #include "platform/AppSetup.h"
@@ -77,37 +77,20 @@ bool addServerSheets(const QString &server)
     return vm::cab::compressFiles({server + QStringLiteral("Temp.XXX")}, folder + QStringLiteral("s.MELD")).ok();
 }
 
-bool save(QWidget &w, const QDir &out, const char *name)
-{
-    QTest::qWait(200);
-    const QString file = out.filePath(QString::fromLatin1(name));
-    if (!w.grab().save(file))
-        return false;
-    std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
-
-    const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
-    folders.createMissing();
-    vm::app().folders = folders;
-    vm::TDM dm(folders);
+    if (!tool.openDatabase())
+        return 1;
+    const vm::Folders &folders = tool.folders;
+    vm::TDM &dm = *tool.dm;
     const QString server = folders.program + QStringLiteral("Server/");
-    if (!dm.create() || !addServerSheets(server))
+    if (!addServerSheets(server))
         return 1;
     const vm::DownloadFn download = [&server](const QString &remote, const QString &local) {
         QFile::remove(local);
@@ -122,9 +105,9 @@ int main(int argc, char **argv)
         vm::TMeldVonServer w(dm, club, nullptr, QDate(2025, 10, 15), download);
         w.resize(900, 560);
         w.show();
-        failures += !save(w, out, "meldebogen_server.png");
+        failures += !tool.save(w, "meldebogen_server.png");
         w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
-        failures += !save(w, out, "meldebogen_server_min.png");
+        failures += !tool.save(w, "meldebogen_server_min.png");
     }
     return failures == 0 ? 0 : 1;
 }
