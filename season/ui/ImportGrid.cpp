@@ -17,6 +17,26 @@ GroupHeader::GroupHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
     setHighlightSections(false);
 }
 
+GroupHeader *setUpImportGrid(QTableView *view, QStandardItemModel &model, const ImportGridLayout &layout)
+{
+    model.setHorizontalHeaderLabels(layout.titles);
+    auto *header = new GroupHeader(view);
+    header->addGroup(QStringLiteral("neu"), layout.newColumns);
+    header->addGroup(QStringLiteral("bisher"), layout.oldColumns);
+    view->setHorizontalHeader(header);
+    view->setModel(&model);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->setWordWrap(false);
+    for (int c : layout.hidden)
+        view->setColumnHidden(c, true);
+    for (int c = 0; c < layout.widths.size(); ++c)
+        if (layout.widths[c] > 0)
+            view->setColumnWidth(c, layout.widths[c]);
+    header->setSectionResizeMode(layout.stretch, QHeaderView::Stretch);
+    return header;
+}
+
 void GroupHeader::addGroup(const QString &title, const QList<int> &sections) { m_groups.append({title, sections}); }
 
 QString GroupHeader::groupOf(int section) const

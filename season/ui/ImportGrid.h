@@ -9,6 +9,7 @@
 #include <QList>
 
 class QComboBox;
+class QStandardItemModel;
 class QTableView;
 
 namespace vm {
@@ -32,6 +33,19 @@ private:
     struct Group { QString title; QList<int> sections; };
     QList<Group> m_groups;
 };
+
+// The grid of an import window: column titles, the "neu" and "bisher" groups
+// over their columns, hidden columns, widths (0 keeps the default) and the
+// column that takes the spare width. Returns the heading for further moves.
+struct ImportGridLayout {
+    QStringList titles;
+    QList<int> newColumns;
+    QList<int> oldColumns;
+    QList<int> hidden;
+    QList<int> widths;
+    int stretch = 0;
+};
+GroupHeader *setUpImportGrid(QTableView *view, QStandardItemModel &model, const ImportGridLayout &layout);
 
 // Lists the seasons in two columns ("Halle"/"Feld", season), newest first, and
 // chooses `current`; returns its index or -1 (the newest entry is shown then).

@@ -29,30 +29,19 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());
 
-    m_model.setHorizontalHeaderLabels({QStringLiteral("Staffel"), QStringLiteral("Datum"), QStringLiteral("Nr."),
-                                       QStringLiteral("Mannschaft A"), QStringLiteral("Mannschaft B"),
-                                       QStringLiteral("Tore"), QStringLiteral(":"), QStringLiteral("Tore"),
-                                       QStringLiteral("Tore"), QStringLiteral(":"), QStringLiteral("Tore"),
-                                       QStringLiteral("Plan"), QStringLiteral("geändert"), QStringLiteral("g"),
-                                       QStringLiteral("geprüft")});
-    auto *header = new GroupHeader(ui->G);
-    header->addGroup(QStringLiteral("neu"), {NeuV1, NeuDp, NeuV2, NeuGeprueft});
-    header->addGroup(QStringLiteral("bisher"), {AltV1, AltDp, AltV2});
-    ui->G->setHorizontalHeader(header);
-    ui->G->setModel(&m_model);
-    ui->G->verticalHeader()->hide();
-    ui->G->verticalHeader()->setDefaultSectionSize(ui->G->fontMetrics().height() + 8);
-    ui->G->setWordWrap(false);
-    for (int c : {PlanNr, Geaendert, AltGeprueft})
-        ui->G->setColumnHidden(c, true);
+    GroupHeader *header = setUpImportGrid(
+        ui->G, m_model,
+        {{QStringLiteral("Staffel"), QStringLiteral("Datum"), QStringLiteral("Nr."), QStringLiteral("Mannschaft A"),
+          QStringLiteral("Mannschaft B"), QStringLiteral("Tore"), QStringLiteral(":"), QStringLiteral("Tore"),
+          QStringLiteral("Tore"), QStringLiteral(":"), QStringLiteral("Tore"), QStringLiteral("Plan"),
+          QStringLiteral("geändert"), QStringLiteral("g"), QStringLiteral("geprüft")},
+         {NeuV1, NeuDp, NeuV2, NeuGeprueft},
+         {AltV1, AltDp, AltV2},
+         {PlanNr, Geaendert, AltGeprueft},
+         {190, 80, 50, 170, 170, 40, 16, 40, 40, 16, 40, 0, 0, 20, 0},
+         Staffel});
     // The new check mark sits right of the new goals, inside the "neu" heading.
     header->moveSection(NeuGeprueft, NeuV2 + 1);
-    const int widths[] = {190, 80, 50, 170, 170, 40, 16, 40, 40, 16, 40, 0, 0, 20, 0};
-    for (int c = 0; c < ColumnCount; ++c)
-        if (widths[c] > 0)
-            ui->G->setColumnWidth(c, widths[c]);
-    // The group name takes the room the window gives.
-    header->setSectionResizeMode(Staffel, QHeaderView::Stretch);
     header->setStretchLastSection(false);
 
     const int chosen = fillSeasonBox(ui->cmbSpielzeit, listPlanSeasons(dm.db()), currentSeason);

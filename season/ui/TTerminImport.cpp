@@ -28,25 +28,16 @@ TTerminImport::TTerminImport(TDM &dm, const Folders &folders, const QString &cur
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());
 
-    m_model.setHorizontalHeaderLabels({QStringLiteral("Staffel"), QStringLiteral("Nr."), QStringLiteral("Mannschaft A"),
-                                       QStringLiteral("Mannschaft B"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
-                                       QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Plan"),
-                                       QStringLiteral("geändert")});
-    auto *header = new GroupHeader(ui->G);
-    header->addGroup(QStringLiteral("neu"), {NeuDatum, NeuZeit});
-    header->addGroup(QStringLiteral("bisher"), {AltDatum, AltZeit});
-    ui->G->setHorizontalHeader(header);
-    ui->G->setModel(&m_model);
-    ui->G->verticalHeader()->hide();
-    ui->G->verticalHeader()->setDefaultSectionSize(ui->G->fontMetrics().height() + 8);
-    ui->G->setWordWrap(false);
-    ui->G->setColumnHidden(PlanNr, true);
-    ui->G->setColumnHidden(Geaendert, true);
-    const int widths[] = {200, 50, 180, 180, 85, 55, 85, 55};
-    for (int c = 0; c < 8; ++c)
-        ui->G->setColumnWidth(c, widths[c]);
-    // The group name takes the room the window gives.
-    header->setSectionResizeMode(Staffel, QHeaderView::Stretch);
+    setUpImportGrid(ui->G, m_model,
+                    {{QStringLiteral("Staffel"), QStringLiteral("Nr."), QStringLiteral("Mannschaft A"),
+                      QStringLiteral("Mannschaft B"), QStringLiteral("Datum"), QStringLiteral("Zeit"),
+                      QStringLiteral("Datum"), QStringLiteral("Zeit"), QStringLiteral("Plan"),
+                      QStringLiteral("geändert")},
+                     {NeuDatum, NeuZeit},
+                     {AltDatum, AltZeit},
+                     {PlanNr, Geaendert},
+                     {200, 50, 180, 180, 85, 55, 85, 55},
+                     Staffel});
 
     if (fillSeasonBox(ui->cmbSpielzeit, listPlanSeasons(dm.db()), currentSeason) >= 0)
         m_fileSeason = season::fileSeason(currentSeason);
