@@ -9,6 +9,8 @@
 #include "core/TDM.h"
 #include "core/TableModel.h"
 
+#include "../BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -23,22 +25,7 @@
 
 using namespace vm;
 
-namespace {
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-} // namespace
+using vm::bench::medianMs;
 
 int main(int argc, char **argv)
 {

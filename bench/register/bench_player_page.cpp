@@ -5,6 +5,7 @@
 // UPDATE in one transaction, the new values computed beforehand.
 // Before each run the stored classes are emptied, so every run writes every row.
 // Prints the median times and the ratio.
+#include "../BenchTiming.h"
 #include "core/Global.h"
 #include "core/RegisterRules.h"
 #include "core/Schema.h"
@@ -26,15 +27,11 @@
 
 using namespace vm;
 
+using vm::bench::median;
+
 namespace {
 
 constexpr int kPlayers = 5000;
-
-double median(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 bool resetClasses(QSqlDatabase db)
 {

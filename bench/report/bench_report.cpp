@@ -1,6 +1,7 @@
 // Report engine speed: a 1,000-row list to PDF, compared with a floor that
 // draws the same strings with QPdfWriter directly. Prints both medians and
 // the ratio (aim: at most 3).
+#include "../BenchTiming.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
@@ -52,18 +53,7 @@ struct Row {
     QString name, vorname, ort, telefon;
 };
 
-double medianMs(const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double medianMs(const std::function<void()> &work) { return vm::bench::medianMs(kRuns, work); }
 
 // The floor: the same strings, fonts and page breaks drawn straight into a PDF.
 void drawDirectly(const std::vector<Row> &rows)

@@ -1,40 +1,20 @@
 #pragma once
 // Shared harness of the season benchmarks: a scratch program folder with the
 // table scripts, plans from the plan generator, and the median of timed runs.
+#include "../BenchTiming.h"
 #include "core/Schema.h"
 #include "core/TDM.h"
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace vm::bench {
-
-// Median milliseconds of `work` over `runs`; `prepare` runs untimed before each.
-inline double medianMs(int runs, const std::function<void()> &work,
-                       const std::function<void()> &prepare = {})
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 // A program folder in a temporary directory with the table scripts run.
 struct SeasonBenchDb {
