@@ -62,6 +62,9 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->lblRegel->setText(kRule);
+    // The wrapped rule needs three lines at the narrowest width; the layout's hint counts fewer.
+    ui->lblRegel->setMinimumHeight(3 * ui->lblRegel->fontMetrics().lineSpacing() + 2 * ui->lblRegel->margin()
+                                   + 2 * ui->lblRegel->frameWidth() + 4);
     m_filling = true;
 
     // Age seasons, preselected by today's month.
