@@ -33,6 +33,7 @@
 #include "register/ui/TabVerein.h"
 #include "season/ui/TSpielbetrieb.h"
 #include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TMeldebogenAusg.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QApplication>
@@ -276,9 +277,15 @@ QWidget *TStart::buildToolbar()
 
     m_pp2 = new QMenu(this);
     m_pp2->setObjectName(QStringLiteral("pp2"));
-    QAction *filled = m_pp2->addAction(QStringLiteral("Spielberichtsbogen (ausgefüllt)"));
+    QAction *filled = m_pp2->addAction(QStringLiteral("Spielberichtsbogen (ausgefüllt)"), this, [this] {
+        // The line-up reads the register: the edited player is stored first.
+        leaveCurrentPage();
+        if (!m_dm)
+            return;
+        TMeldebogenAusg window(*m_dm, app().club, app().ageClassNames, this);
+        window.exec();
+    });
     filled->setObjectName(QStringLiteral("mnuBerichtAusgefuellt"));
-    filled->setEnabled(false); // the match report window comes with the sheets
     m_pp2->addSeparator();
     m_pp2->addAction(QStringLiteral("Spielberichtsbogen (Leerformular)"), this,
                      [this] { printBlankReport(QStringLiteral("VMX_Spielbericht.fr3")); })
