@@ -1,5 +1,7 @@
 #include "sheets/ui/TMeldebogenAusg.h"
 
+#include "sheets/ui/TMeldebogenDaten.h"
+
 #include "ui_TMeldebogenAusg.h"
 
 #include "core/AppState.h"
@@ -511,7 +513,10 @@ void TMeldebogenAusg::openMatchData()
 {
     // QWidget::setVisible, not hide(): hiding a dialog ends its exec().
     QWidget::setVisible(false);
-    // The match data dialog opens here with the data module, matchPick() and lineUp().
+    {
+        TMeldebogenDaten dialog(m_dm, m_club, m_ageClassNames, matchPick(), lineUp(), parentWidget());
+        dialog.exec();
+    }
     // Showing again counts as an activation (showEvent).
     QWidget::setVisible(true);
 }

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -313,7 +315,18 @@ TEST_F(MatchReportWindow, PlayersFromASavedSheetAndBackOnActivation)
     EXPECT_EQ(column(*w, "GA", 2)[1], "Gast");
 
     // Back from the match data dialog: register players again, line-up kept.
+    bool hiddenMeanwhile = false;
+    QString dialogTitle;
+    QTimer::singleShot(0, [&] {
+        hiddenMeanwhile = !w->isVisible();
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialogTitle = d->windowTitle();
+            d->reject();
+        }
+    });
     w->openMatchData();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_EQ(dialogTitle, "Daten für Spielberichtsbogen");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(source->currentText(), "Stammdaten");
     EXPECT_EQ(column(*w, "GSpieler", 0), QStringList({"Abel", "Elf", "Groß", "Zehn"}));
