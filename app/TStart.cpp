@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/ServerExchange.h"
 #include "core/Sql.h"
+#include "core/TableModel.h"
 #include "core/Startup.h"
 #include "core/widgets/FormLook.h"
 #include "core/widgets/GlobalUi.h"
@@ -34,6 +35,7 @@
 #include "season/ui/TSpielbetrieb.h"
 #include "sheets/ui/TMeldebogen.h"
 #include "sheets/ui/TMeldebogenAusg.h"
+#include "sheets/ui/TPassantrag.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
 
 #include <QApplication>
@@ -393,6 +395,7 @@ FramePage *TStart::buildPage(int id)
         auto *p = new TabSpieler(*m_dm, app().club, app().currentSeason, m_pages);
         connect(p, &TabSpieler::printRequested, this, &TStart::openPlayerLists);
         connect(p, &TabSpieler::exchangeRequested, this, &TStart::openPlayerExchange);
+        connect(p, &TabSpieler::passApplicationRequested, this, &TStart::openPassApplication);
         return p;
     }
     default: return new TabSchiri(*m_dm, app().club, m_pages);
@@ -674,6 +677,27 @@ void TStart::openPlayerExchange()
     }
     // The player page reads its players again (an import may have changed them).
     step(page(PageSpieler)->reload());
+}
+
+void TStart::openPassApplication()
+{
+    // The application reads the register: the edited player is stored first.
+    leaveCurrentPage();
+    sheets::PassSource source;
+    source.clubNumber = app().club.number;
+    source.clubName = app().club.name;
+    if (const auto record = club::loadClubPage(m_dm->db())) {
+        source.clubPostcode = record.value().plz.trimmed();
+        source.clubTown = record.value().ort.trimmed();
+    }
+    if (auto *players = qobject_cast<TabSpieler *>(builtPage(PageSpieler))) {
+        const int row = players->currentRow();
+        if (row >= 0)
+            source.passNumber = players->model().value(row, QStringLiteral("Passnummer")).toString();
+        source.indoor = players->indoor();
+    }
+    TPassantrag window(*m_dm, source, this);
+    window.exec();
 }
 
 void TStart::btnInfoClick()

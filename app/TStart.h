@@ -71,6 +71,8 @@ public:
     void openAddressLists();
     // The player exchange window, opened from the player page.
     void openPlayerExchange();
+    // The pass application for the player marked on the player page.
+    void openPassApplication();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();

@@ -1,6 +1,7 @@
 #include "season/MatchdayModels.h"
 
 #include "core/AppState.h"
+#include "core/GermanDates.h"
 #include "season/SeasonRules.h"
 
 #include <QBrush>
@@ -126,28 +127,14 @@ QVariant StoredPlansModel::headerData(int section, Qt::Orientation orientation, 
 
 // ---------------------------------------------------------------- dates and results
 
-namespace {
-const char *const kDays[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-const char *const kMonths[] = {"Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
-                               "September", "Oktober", "November", "Dezember"};
-} // namespace
-
 QString shortMatchDate(const QDate &date)
 {
     if (!date.isValid())
         return {};
-    return QString::fromUtf8(kDays[date.dayOfWeek() - 1]).left(2) + QStringLiteral("., ")
-           + date.toString(QStringLiteral("dd.MM.yy"));
+    return germanWeekday(date).left(2) + QStringLiteral("., ") + date.toString(QStringLiteral("dd.MM.yy"));
 }
 
-QString longMatchDate(const QDate &date)
-{
-    if (!date.isValid())
-        return {};
-    return QString::fromUtf8(kDays[date.dayOfWeek() - 1]) + QStringLiteral(", ") + QString::number(date.day())
-           + QStringLiteral(". ") + QString::fromUtf8(kMonths[date.month() - 1]) + QLatin1Char(' ')
-           + QString::number(date.year());
-}
+QString longMatchDate(const QDate &date) { return germanLongDate(date); }
 
 QString resultText(int toreV1, int toreV2)
 {

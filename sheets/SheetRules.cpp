@@ -1,5 +1,6 @@
 #include "sheets/SheetRules.h"
 
+#include "core/GermanDates.h"
 #include "core/Global.h"
 #include "core/Sql.h"
 
@@ -120,11 +121,9 @@ QString editorCaption(const QString &sheetFile)
 
 QString summaryDate(const QDate &date)
 {
-    static const char *const days[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
     if (!date.isValid())
         return {};
-    return QLatin1String(days[date.dayOfWeek() - 1]) + QStringLiteral("., ")
-        + date.toString(QStringLiteral("dd.MM.yyyy"));
+    return germanWeekday(date).left(2) + QStringLiteral("., ") + date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString dateSummary(const QStringList &dates, const QString &separator)
@@ -140,12 +139,10 @@ QString dateSummary(const QStringList &dates, const QString &separator)
 
 QString longGermanDate(const QDate &date)
 {
-    static const char *const months[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                         "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
     if (!date.isValid())
         return {};
-    return date.toString(QStringLiteral("dd")) + QStringLiteral(". ") + QString::fromUtf8(months[date.month() - 1])
-        + QLatin1Char(' ') + QString::number(date.year());
+    return date.toString(QStringLiteral("dd")) + QStringLiteral(". ") + germanMonth(date.month()) + QLatin1Char(' ')
+        + QString::number(date.year());
 }
 
 bool startsIndoor(const QDate &today) { return today.month() >= 4 && today.month() <= 11; }

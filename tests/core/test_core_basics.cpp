@@ -1,7 +1,9 @@
 #include "core/AppState.h"
+#include "core/GermanDates.h"
 #include "core/Win1252.h"
 #include "platform/VersionNote.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -12,6 +14,23 @@ TEST(Season, CurrentSeasonByMonth)
     EXPECT_EQ(seasonForDate(2011, 4), QStringLiteral("2011"));
     EXPECT_EQ(seasonForDate(2011, 9), QStringLiteral("2011"));
     EXPECT_EQ(seasonForDate(2011, 10), QStringLiteral("2011/2012"));
+}
+
+TEST(GermanDates, NamesWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct { QDate date; const char *longDate; } cases[] = {
+        {QDate(2027, 1, 2), "Samstag, 2. Januar 2027"},
+        {QDate(2014, 3, 31), "Montag, 31. März 2014"},
+        {QDate(2012, 12, 9), "Sonntag, 9. Dezember 2012"},
+        {QDate(), ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(germanLongDate(c.date), QString::fromUtf8(c.longDate)) << c.longDate;
+    EXPECT_EQ(germanMonth(0), QString());
+    EXPECT_EQ(germanMonth(13), QString());
+    QLocale::setDefault(before);
 }
 
 TEST(Win1252, RoundTripsGermanAndEuro)

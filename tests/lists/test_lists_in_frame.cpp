@@ -5,6 +5,7 @@
 #include "register/ui/RegisterPages.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
+#include "support/ModalWindow.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -37,17 +38,11 @@ struct Opened {
 Opened clickAndClose(QPushButton *button, const char *grid)
 {
     Opened seen;
-    QTimer::singleShot(0, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        seen.name = modal->objectName();
-        if (auto *view = modal->findChild<QTableView *>(QLatin1String(grid)))
+    test::clickAndLookAtModal(button, [&](QWidget &modal) {
+        seen.name = modal.objectName();
+        if (auto *view = modal.findChild<QTableView *>(QLatin1String(grid)))
             seen.rows = view->model()->rowCount();
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
     });
-    button->click();
     return seen;
 }
 
