@@ -68,7 +68,13 @@ TPassantrag::TPassantrag(TDM &dm, const PassSource &source, QWidget *parent, con
     blank->setObjectName(QStringLiteral("mnuLeerformular"));
     connect(filled, &QAction::triggered, this, [this] { PrintPassApplication(true); });
     connect(blank, &QAction::triggered, this, [this] { PrintPassApplication(false); });
-    connect(ui->btnDrucken, &QPushButton::clicked, this, [this] { m_printMenu->popup(QCursor::pos()); });
+    connect(ui->btnDrucken, &QPushButton::clicked, this, [this] {
+        // At the mouse; under the button when it was pressed from the keyboard with the mouse elsewhere.
+        QPoint at = QCursor::pos();
+        if (!rect().contains(mapFromGlobal(at)))
+            at = ui->btnDrucken->mapToGlobal(QPoint(0, ui->btnDrucken->height()));
+        m_printMenu->popup(at);
+    });
     connect(ui->btnEnde, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TPassantrag::btnHilfeClick);
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -3,6 +3,7 @@
 #include "sheets/PassApplication.h"
 #include "platform/report/PreviewRecorder.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportTestSupport.h"
 #include "support/TestHome.h"
 #include "SheetFixtures.h"
 
@@ -14,13 +15,7 @@ using namespace vm::sheets;
 
 namespace {
 
-QString pdfText(const QString &pdf)
-{
-    QByteArray out;
-    EXPECT_EQ(test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, &out),
-              0);
-    return QString::fromUtf8(out);
-}
+using report::test::pdfText;
 
 class PassApplication : public ::testing::Test {
 protected:

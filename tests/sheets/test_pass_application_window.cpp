@@ -4,6 +4,7 @@
 #include "sheets/ui/TPassantrag.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "platform/report/PreviewRecorder.h"
+#include "platform/report/ReportTestSupport.h"
 #include "SheetFixtures.h"
 
 #include <QAction>
@@ -186,11 +187,17 @@ TEST_F(PassWindow, TicksColourTheirShapesInTheFilledPrintAndTheBlankOneSetsNothi
         EXPECT_TRUE(filled.contains(QString::fromUtf8(line))) << line;
     EXPECT_FALSE(filled.contains("Farbe chkKorbballHalle")) << "unticked by the user";
     EXPECT_EQ(filled.count("Farbe "), 4);
+    const QString pdf = report::test::pdfText(rec.last().pdfPath);
+    for (const char *s : {"TSV Abtswind", "Müller", "Großlangheim", "04.05.1990", "deutsch"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(s))) << s;
 
     print(*w, "mnuLeerformular");
     ASSERT_EQ(rec.count(), 2);
     EXPECT_FALSE(rec.last().record.contains("Text ")) << rec.last().record.toStdString();
     EXPECT_FALSE(rec.last().record.contains("Farbe "));
+    const QString blank = report::test::pdfText(rec.last().pdfPath);
+    EXPECT_TRUE(blank.contains("Startrecht im Fachgebiet"));
+    EXPECT_FALSE(blank.contains("Müller"));
     EXPECT_TRUE(db.messages.messages().isEmpty()) << db.messages.texts().join("\n").toStdString();
 }
 
