@@ -1,12 +1,14 @@
-// Renders the prints of the team registration sheet as page images: the
-// filled sheet, the blank form and the player registration (offscreen). Run
-// by scripts/screenshots.sh in a scratch program folder.
+// Renders the prints of the team registration sheet as page images of their
+// PDF: the filled sheet, the blank form and the player registration. Run by
+// scripts/screenshots.sh in a scratch program folder.
 #include "tools/screenshots/ShotSupport.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "sheets/SheetPrint.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -71,15 +73,28 @@ SheetPrintJob demoJob()
     return job;
 }
 
+// The first page as printed: written as PDF, turned into an image by pdftoppm.
 bool savePage(const vm::shots::Tool &tool, vm::report::Report &r, const char *name)
 {
-    if (!r.prepare() || r.document().pages.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", name, qPrintable(r.prepare().error()));
+    const vm::Status prepared = r.prepare();
+    if (!prepared || r.document().pages.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(prepared.error()));
         return false;
     }
-    const QString file = tool.out.filePath(QString::fromLatin1(name));
-    if (!vm::report::renderPageImage(r.document().pages.first(), 100).save(file))
+    QTemporaryDir work;
+    const QString pdf = work.filePath(QStringLiteral("Druck.pdf"));
+    if (!vm::report::exportDocument(r.document(), vm::report::ExportFormat::Pdf, pdf))
         return false;
+    const QString file = tool.out.filePath(QString::fromLatin1(name));
+    QString stem = file;
+    stem.chop(4);   // ".png": pdftoppm adds it
+    QProcess convert;
+    convert.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                               QStringLiteral("-singlefile"), pdf, stem});
+    if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0) {
+        std::fprintf(stderr, "%s: pdftoppm fehlgeschlagen\n", name);
+        return false;
+    }
     std::printf("%s\n", qPrintable(file));
     return true;
 }
