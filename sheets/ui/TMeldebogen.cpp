@@ -633,8 +633,6 @@ void TMeldebogen::btnSpeichernClick()
 
 SheetPrintJob TMeldebogen::printJob()
 {
-    // The summary as it is stored, with three blanks between the dates.
-    rebuildSummary(kSummaryAdded);
     SheetPrintJob job;
     job.sheet = sheet();
     // The club as the form shows it (a loaded sheet may name another).
