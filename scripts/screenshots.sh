@@ -11,7 +11,7 @@ OUT=${OUT:-docs/screenshots}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BENCH=OFF
 fi
-cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots velmora_server_sheet_screenshots velmora_season_print_screenshots velmora_series_screenshots velmora_match_report_screenshots velmora_match_data_screenshots velmora_pass_application_screenshots program_folder velmora_help -j"$(nproc)"
+cmake --build "$BUILD" --target velmora_screenshots velmora_player_screenshots velmora_sheet_screenshots velmora_match_screenshots velmora_import_screenshots velmora_sheet_editor_screenshots velmora_list_screenshots velmora_exchange_screenshots velmora_result_import_screenshots velmora_server_sheet_screenshots velmora_season_print_screenshots velmora_series_screenshots velmora_match_report_screenshots velmora_match_data_screenshots velmora_pass_application_screenshots velmora_sheet_print_screenshots program_folder velmora_help -j"$(nproc)"
 
 # Each tool in a scratch program folder of its own, so no real data is touched.
 shoot() {
@@ -58,3 +58,5 @@ shoot velmora_match_report_screenshots
 shoot velmora_match_data_screenshots
 # The pass application for a demo player, at the minimum size, and its filled and blank prints.
 shoot velmora_pass_application_screenshots
+# The prints of the team registration sheet: filled, blank and the player registration.
+shoot velmora_sheet_print_screenshots

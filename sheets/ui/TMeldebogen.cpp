@@ -113,13 +113,19 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     connect(ui->Kalender, &QCalendarWidget::clicked, this, &TMeldebogen::KalenderClick);
     connect(ui->cmbTermine, QOverload<int>::of(&QComboBox::activated), this, &TMeldebogen::cmbTermineClick);
 
-    // The prints come with the sheet output; the menu is already in place.
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ppDruck"));
+    const std::pair<QString, SheetPrintMode> entries[] = {
+        {QStringLiteral("Meldebogen mit Spielermeldung"), SheetPrintMode::SheetWithPlayers},
+        {QStringLiteral("Meldebogen"), SheetPrintMode::SheetOnly},
+        {QStringLiteral("Spielermeldung"), SheetPrintMode::PlayersOnly},
+        {QStringLiteral("Leerformular"), SheetPrintMode::BlankForm}};
     int n = 0;
-    for (const QString &entry : {QStringLiteral("Meldebogen mit Spielermeldung"), QStringLiteral("Meldebogen"),
-                                 QStringLiteral("Spielermeldung"), QStringLiteral("Leerformular")})
-        menu->addAction(entry)->setObjectName(QStringLiteral("mnuDruck%1").arg(++n));
+    for (const auto &[entry, mode] : entries) {
+        QAction *action = menu->addAction(entry);
+        action->setObjectName(QStringLiteral("mnuDruck%1").arg(++n));
+        connect(action, &QAction::triggered, this, [this, mode = mode] { PrintSheet(mode); });
+    }
     connect(ui->btnDruck, &QPushButton::clicked, this, [menu] { menu->popup(QCursor::pos()); });
 
     // Address panel: three exclusive sources, a list to drag from.
@@ -623,6 +629,31 @@ void TMeldebogen::btnSpeichernClick()
     m_currentSheetFile = chosen;
     setCaption();
     runTeamRegistration();
+}
+
+SheetPrintJob TMeldebogen::printJob()
+{
+    SheetPrintJob job;
+    job.sheet = sheet();
+    // The club as the form shows it (a loaded sheet may name another).
+    job.sheet.clubName = ui->edVerein->text();
+    job.sheet.clubNumber = ui->edVereinsnummer->text();
+    job.clubPhone = ui->edTelefon->text();
+    job.headPrivatePhone = ui->edTelefonPrivat->text();
+    job.headBusinessPhone = ui->edTelefonGesch->text();
+    job.headMail = ui->edAbteilungMail->text();
+    job.refereePhones = {ui->edSchiriTel1->text(), ui->edSchiriTel2->text(), ui->edSchiriTel3->text()};
+    job.distribution = {ui->chkVerteiler1->isChecked(), ui->chkVerteiler2->isChecked(),
+                        ui->chkVerteiler3->isChecked(), ui->chkVerteiler4->isChecked()};
+    return job;
+}
+
+void TMeldebogen::PrintSheet(SheetPrintMode mode)
+{
+    if (!m_gespeichert)
+        btnSpeichernClick();
+    const SheetPrintFolders folders{m_dm.folders().reports, m_dm.folders().importExport};
+    reportError(printSheet(printJob(), mode, folders, m_dm.tempDb()));
 }
 
 void TMeldebogen::btnMeldAufServerClick()

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "platform/Result.h"
 #include "sheets/Sheet.h"
+#include "sheets/SheetPrint.h"
 #include "sheets/SheetRules.h"
 
 #include <QDate>
@@ -53,6 +54,11 @@ public:
     void btnTerminLoeschenClick();
     void btnKalenderClick();
     void btnHilfeClick();
+    // The print menu's entries: an unsaved sheet is saved first (whatever
+    // comes of it), then printed in the chosen mode.
+    void PrintSheet(sheets::SheetPrintMode mode);
+    // What the print shows: the form as it stands.
+    sheets::SheetPrintJob printJob();
     // Stores the saved sheet file and its index line on the association's server.
     void btnMeldAufServerClick();
     // The club's sheets on the server; the editor is hidden meanwhile.
