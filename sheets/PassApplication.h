@@ -2,6 +2,7 @@
 // The player pass application: a form that is filled from the register and
 // the club record, completed by hand and printed; nothing of it is stored.
 // Holds no widget; TPassantrag shows it.
+#include "sheets/TickedShape.h"
 #include "platform/Result.h"
 
 #include <QColor>
@@ -48,9 +49,6 @@ struct PassTickInfo {
     const char *shape;    // shape of the template coloured when ticked
 };
 const std::array<PassTickInfo, PassTickCount> &passTicks();
-
-// Colour of the shape of a ticked box.
-inline const QColor kTickedColor = QColor(0, 128, 0);
 
 inline const QString kPassTemplate = QStringLiteral("VMX_Passantrag.fr3");
 

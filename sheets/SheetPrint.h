@@ -3,6 +3,7 @@
 // ("VMX_Meldebogen.fr3") and its player registration
 // ("VMX_Spieler_Meldebogen.fr3", read from scratch table Temp). Holds no
 // widget; the editor collects the values and calls printSheet().
+#include "sheets/TickedShape.h"
 #include "platform/Result.h"
 #include "sheets/Sheet.h"
 
@@ -25,8 +26,6 @@ enum class SheetPrintMode {
 
 inline const QString kSheetTemplate = QStringLiteral("VMX_Meldebogen.fr3");
 inline const QString kPlayerSheetTemplate = QStringLiteral("VMX_Spieler_Meldebogen.fr3");
-// Ticked boxes are printed filled in this colour.
-inline const QColor kTickedColor = QColor(0, 128, 0);
 
 // What the printed sheet shows beyond the sheet file: fields the file does
 // not keep, and the club as the form shows it.
