@@ -6,6 +6,7 @@
 #include "app/THelp.h"
 #include "app/TStart.h"
 #include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
@@ -27,8 +28,11 @@ int g_failures = 0;
 
 void save(QWidget *w, const QString &name)
 {
+    const QString wanted = vm::shots::shotFileName(name);
+    if (wanted.isEmpty())
+        return;
     QTest::qWait(300);
-    const QString file = g_out.filePath(name);
+    const QString file = g_out.filePath(wanted);
     if (!w || !w->grab().save(file)) {
         std::fprintf(stderr, "Bild %s nicht geschrieben\n", qPrintable(file));
         ++g_failures;
