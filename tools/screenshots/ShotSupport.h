@@ -26,7 +26,7 @@ namespace vm::shots {
 inline int helpTopicOfShot(const QString &name)
 {
     static const QHash<QString, int> topics = {
-        {QStringLiteral("hauptfenster_1024.png"), 2},
+        {QStringLiteral("main_verein.png"), 2},
         {QStringLiteral("main_spieler_normal.png"), 6},
         {QStringLiteral("main_adressen.png"), 7},
         {QStringLiteral("sheet_editor_normal.png"), 9},

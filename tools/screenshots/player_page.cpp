@@ -1,7 +1,7 @@
 // Grabs the player page of the main window with a few demo players (coloured
 // pass states, goalkeepers) and the alert, at a normal size and at the
-// minimum size, and the address and referee pages with demo entries, into a
-// folder (offscreen). Run by scripts/screenshots.sh.
+// minimum size, the address and referee pages with demo entries, and the
+// filled club page, into a folder (offscreen). Run by scripts/screenshots.sh.
 #include "app/TStart.h"
 #include "tools/screenshots/NoDialogs.h"
 #include "tools/screenshots/ShotSupport.h"
@@ -13,6 +13,8 @@
 #include "register/ui/RegisterPages.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QDir>
 #include <QPainter>
@@ -130,6 +132,20 @@ int main(int argc, char **argv)
         start.showPage(page);
         failures += !tool.save(start, name);
     }
+    // The club page as a user fills it: the club chosen from the list, the chair's address.
+    start.showPage(vm::PageVerein);
+    if (auto *clubs = start.findChild<QComboBox *>(QStringLiteral("cmbRUVEL_Vereine"))) {
+        const int abtswind = clubs->findText(QStringLiteral("TSV Abtswind"));
+        clubs->setCurrentIndex(abtswind);
+        emit clubs->activated(abtswind);
+    }
+    const std::pair<const char *, const char *> chair[] = {
+        {"edVName", "Kurz"}, {"edVVorname", "Karl"}, {"edVStrasse", "Hauptstraße 1"}, {"edVPLZ", "97355"},
+        {"edVOrt", "Abtswind"}, {"edVTelefonP", "09383 1234"}, {"edVEMail", "vorstand@tsv-abtswind.de"}};
+    for (const auto &[field, value] : chair)
+        if (auto *edit = start.findChild<QLineEdit *>(QLatin1String(field)))
+            edit->setText(QString::fromUtf8(value));
+    failures += !tool.save(start, "main_verein.png");
     start.close();
     return failures == 0 ? 0 : 1;
 }

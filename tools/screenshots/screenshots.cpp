@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         if (hits->count() > 1)
             hits->itemClicked(hits->item(1));
         save(help, QStringLiteral("hilfe_suche.png"));
-        help->resize(help->minimumSizeHint());
+        help->resize(help->minimumSize().expandedTo(help->minimumSizeHint()));
         save(help, QStringLiteral("hilfe_suche_min.png"));
         help->close();
     }
