@@ -16,6 +16,7 @@
 #include <QHelpSearchResult>
 #include <QListWidget>
 #include <QPointer>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextBrowser>
@@ -149,6 +150,14 @@ THelp::THelp(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::THelp>(
                 if (!links.isEmpty())
                     openPage(links.first().url);
             });
+
+    // Ctrl+F goes to the search field, as in other viewers.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        ui->tabsNavigation->setCurrentWidget(ui->tabSuche);
+        ui->edSuche->setFocus();
+        ui->edSuche->selectAll();
+    });
 
     QHelpSearchEngine *search = m_engine->searchEngine();
     connect(ui->btnSuchen, &QPushButton::clicked, this, &THelp::btnSuchenClick);

@@ -288,6 +288,9 @@ TEST(Help, ContentsIndexAndSearchLeadToPages)
 
     // Full-text search: the index is built on first use, hits open their page.
     auto *words = help.findChild<QLineEdit *>("edSuche");
+    help.show();
+    QTest::keyClick(&help, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), words);
     auto *hits = help.findChild<QListWidget *>("lstTreffer");
     auto *said = help.findChild<QLabel *>("lblTreffer");
     ASSERT_TRUE(words && hits && said);
