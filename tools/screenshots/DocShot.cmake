@@ -1,12 +1,18 @@
 # Runs one screenshot tool in the doc-shot mode: a scratch program folder made
 # from the build's, a 1600 x 1000 offscreen screen, no internet; the tool
 # writes the "topic<N>.png" files it knows into OUT.
-#   cmake -DTOOL=<exe> -DPROGRAM=<program folder> -DSCRATCH=<folder> -DOUT=<folder> -P DocShot.cmake
+#   cmake -DTOOL=<exe> -DPROGRAM=<program folder> -DSCRATCH=<folder> -DOUT=<folder> [-DLSAN_SUPP=<file>] -P DocShot.cmake
+# In a sanitizer build the leak check runs with the tests' suppressions.
 foreach(_v TOOL PROGRAM SCRATCH OUT)
   if(NOT DEFINED ${_v})
     message(FATAL_ERROR "DocShot.cmake: ${_v} fehlt")
   endif()
 endforeach()
+
+set(_lsan "")
+if(DEFINED LSAN_SUPP AND EXISTS "${LSAN_SUPP}")
+  set(_lsan "LSAN_OPTIONS=suppressions=${LSAN_SUPP}:print_suppressions=0")
+endif()
 
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH} ${OUT})
@@ -22,7 +28,7 @@ execute_process(
     VELMORA_MAKER_WWW=127.0.0.1:9 VELMORA_VERBAND_WWW=127.0.0.1:9
     XDG_CACHE_HOME=${SCRATCH}/cache XDG_CONFIG_HOME=${SCRATCH}/config XDG_DATA_HOME=${SCRATCH}/share
     "QT_QPA_PLATFORM=offscreen:configfile=${SCRATCH}/bildschirm.json"
-    ASAN_OPTIONS=detect_leaks=0
+    ${_lsan} ASAN_OPTIONS=detect_odr_violation=0
     ${TOOL} ${OUT}
   RESULT_VARIABLE _rc
   OUTPUT_VARIABLE _out
