@@ -117,8 +117,6 @@ THelp::THelp(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::THelp>(
     QHelpIndexWidget *index = m_engine->indexWidget();
     index->setObjectName(QStringLiteral("Stichwortliste"));
     ui->layIndex->addWidget(index);
-    m_engine->contentModel()->createContents(QString());
-    m_engine->indexModel()->createIndex(QString());
     ui->splitter->setStretchFactor(1, 1);
     ui->splitter->setSizes({240, 700});
 
@@ -127,18 +125,18 @@ THelp::THelp(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::THelp>(
     connect(ui->btnStartseite, &QToolButton::clicked, this, [this] { openPage(helpTopicUrl(0)); });
     connect(m_browser, &QTextBrowser::backwardAvailable, ui->btnZurueck, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, ui->btnVor, &QWidget::setEnabled);
-    // The table of contents follows the page shown.
-    connect(m_browser, &QTextBrowser::sourceChanged, this, [this, contents](const QUrl &url) {
+    // The table of contents marks the page shown (also once it has been read in the
+    // background). sourceChanged comes before source() reports the new page.
+    const auto markShown = [contents](const QUrl &url) {
         const QModelIndex at = contents->indexOf(url);
         if (at.isValid())
             contents->setCurrentIndex(at);
-    });
+    };
+    connect(m_browser, &QTextBrowser::sourceChanged, this, markShown);
     connect(contents, &QHelpContentWidget::linkActivated, this, &THelp::openPage);
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents, [this, contents] {
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents, [this, contents, markShown] {
         contents->expandAll();
-        const QModelIndex at = contents->indexOf(m_browser->source());
-        if (at.isValid())
-            contents->setCurrentIndex(at);
+        markShown(m_browser->source());
     });
 
     connect(ui->edIndex, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
@@ -264,8 +262,6 @@ void THelp::present()
 }
 
 QString THelp::currentTitle() const { return m_browser->documentTitle(); }
-
-QUrl THelp::currentUrl() const { return m_browser->source(); }
 
 THelp *THelp::instance()
 {

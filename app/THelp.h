@@ -31,7 +31,6 @@ public:
     // False when the help file is missing or lacks the topic (the overview is shown then).
     bool showTopic(int topic);
     QString currentTitle() const;
-    QUrl currentUrl() const;
     // Opens the window in front of whatever is shown, a modal window included.
     void present();
 

@@ -285,6 +285,8 @@ TEST(Help, ContentsIndexAndSearchLeadToPages)
     QTest::keyClicks(keyword, QStringLiteral("Passnummer"));
     QTest::keyClick(keyword, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(help.currentTitle(), QStringLiteral("Spieler"), 10000);
+    // The contents mark the page shown.
+    EXPECT_EQ(contents->currentIndex().data().toString(), QStringLiteral("Spieler"));
 
     // Full-text search: the index is built on first use, hits open their page.
     auto *words = help.findChild<QLineEdit *>("edSuche");
