@@ -127,8 +127,10 @@ int main(int argc, char **argv)
         auto *hits = help->findChild<QListWidget *>(QStringLiteral("lstTreffer"));
         for (int i = 0; i < 100 && hits->count() == 0; ++i)
             QTest::qWait(50);
-        if (hits->count() > 1)
-            hits->itemClicked(hits->item(1));
+        if (hits->count() > 1) {
+            hits->setCurrentRow(1);
+            emit hits->itemClicked(hits->item(1));
+        }
         save(help, QStringLiteral("hilfe_suche.png"));
         help->resize(help->minimumSize().expandedTo(help->minimumSizeHint()));
         save(help, QStringLiteral("hilfe_suche_min.png"));
