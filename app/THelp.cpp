@@ -1,20 +1,27 @@
 #include "app/THelp.h"
+#include "ui_THelp.h"
 
 #include "core/AppState.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QHelpEngineCore>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchResult>
+#include <QListWidget>
 #include <QPointer>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace vm {
 
@@ -22,15 +29,29 @@ namespace {
 
 const QString kNamespace = QStringLiteral("de.velmora.kb");
 
-// Reads pages and pictures of the help file instead of the file system.
+// Reads pages, pictures and the style sheet of the help file instead of the file system.
 class HelpBrowser : public QTextBrowser {
 public:
     HelpBrowser(QHelpEngineCore *engine, QWidget *parent) : QTextBrowser(parent), m_engine(engine) {}
     QVariant loadResource(int type, const QUrl &name) override
     {
-        if (name.scheme() == QLatin1String("qthelp"))
-            return m_engine->fileData(name);
+        // The style sheet is asked for while the page is parsed, before source() moves on.
+        const QUrl base = document()->baseUrl().isValid() ? document()->baseUrl() : source();
+        const QUrl url = name.isRelative() ? base.resolved(name) : name;
+        if (url.scheme() == QLatin1String("qthelp"))
+            return m_engine->fileData(url);
         return QTextBrowser::loadResource(type, name);
+    }
+
+protected:
+    void doSetSource(const QUrl &url, QTextDocument::ResourceType type) override
+    {
+        // Links out of the help (mail, web) go to the desktop, not into the page.
+        if (url.scheme() != QLatin1String("qthelp") && !url.isRelative()) {
+            Messages::openUrl(url);
+            return;
+        }
+        QTextBrowser::doSetSource(url, type);
     }
 
 private:
@@ -56,16 +77,21 @@ int helpTopicOf(const QUrl &url)
     return ok && n >= 0 ? n : -1;
 }
 
-THelp::THelp(QWidget *parent) : QDialog(parent)
+THelp::THelp(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::THelp>())
 {
+    ui->setupUi(this);
     setObjectName(QStringLiteral("THelp"));
-    setWindowTitle(QStringLiteral("Velmora – Hilfe"));
-    resize(640, 520);
+    ui->btnZurueck->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    ui->btnVor->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    ui->btnStartseite->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    ui->btnZurueck->setShortcut(QKeySequence::Back);
+    ui->btnVor->setShortcut(QKeySequence::Forward);
+
     // The collection is a cache of ours; the help file itself stays read-only.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(cache);
     m_collection = cache + QStringLiteral("/VelmoraKB-help.qhc");
-    m_engine = new QHelpEngineCore(m_collection, this);
+    m_engine = new QHelpEngine(m_collection, this);
     m_engine->setReadOnly(false);
     m_engine->setupData();
     const QString qch = helpFilePath();
@@ -76,42 +102,73 @@ THelp::THelp(QWidget *parent) : QDialog(parent)
         if (m_engine->documentationFileName(kNamespace).isEmpty())
             m_engine->registerDocumentation(qch);
     }
-    m_browser = new HelpBrowser(m_engine, this);
+
+    m_browser = new HelpBrowser(m_engine, ui->pnlSeite);
     m_browser->setObjectName(QStringLiteral("Browser"));
     m_browser->setOpenLinks(true);
     // Text that does not touch the frame.
     m_browser->document()->setDocumentMargin(12);
+    ui->laySeite->addWidget(m_browser);
 
-    const auto button = [this](const char *name, const QString &text, QStyle::StandardPixmap icon) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        return b;
+    QHelpContentWidget *contents = m_engine->contentWidget();
+    contents->setObjectName(QStringLiteral("Inhalt"));
+    contents->setHeaderHidden(true);
+    ui->layInhalt->addWidget(contents);
+    QHelpIndexWidget *index = m_engine->indexWidget();
+    index->setObjectName(QStringLiteral("Stichwortliste"));
+    ui->layIndex->addWidget(index);
+    ui->splitter->setStretchFactor(1, 1);
+    ui->splitter->setSizes({240, 700});
+
+    connect(ui->btnZurueck, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(ui->btnVor, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
+    connect(ui->btnStartseite, &QToolButton::clicked, this, [this] { openPage(helpTopicUrl(0)); });
+    connect(m_browser, &QTextBrowser::backwardAvailable, ui->btnZurueck, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, ui->btnVor, &QWidget::setEnabled);
+    // The table of contents marks the page shown (also once it has been read in the
+    // background). sourceChanged comes before source() reports the new page.
+    const auto markShown = [contents](const QUrl &url) {
+        const QModelIndex at = contents->indexOf(url);
+        if (at.isValid())
+            contents->setCurrentIndex(at);
     };
-    m_back = button("btnZurueck", QStringLiteral("Zurück"), QStyle::SP_ArrowBack);
-    m_forward = button("btnVor", QStringLiteral("Vor"), QStyle::SP_ArrowForward);
-    QToolButton *start = button("btnStartseite", QStringLiteral("Startseite"), QStyle::SP_DirHomeIcon);
-    m_back->setEnabled(false);
-    m_forward->setEnabled(false);
-    connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
-    connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
-    connect(start, &QToolButton::clicked, this, [this] { m_browser->setSource(helpTopicUrl(0)); });
-    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this, markShown);
+    connect(contents, &QHelpContentWidget::linkActivated, this, &THelp::openPage);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, contents, [this, contents, markShown] {
+        contents->expandAll();
+        markShown(m_browser->source());
+    });
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(6);
-    bar->addWidget(m_back);
-    bar->addWidget(m_forward);
-    bar->addWidget(start);
-    bar->addStretch(1);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(10, 10, 10, 10);
-    v->setSpacing(8);
-    v->addLayout(bar);
-    v->addWidget(m_browser, 1);
+    connect(ui->edIndex, &QLineEdit::textChanged, index, [index](const QString &text) { index->filterIndices(text); });
+    connect(ui->edIndex, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink &link, const QString &) { openPage(link.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this,
+            [this](const QList<QHelpLink> &links, const QString &) {
+                if (!links.isEmpty())
+                    openPage(links.first().url);
+            });
+
+    // Ctrl+F goes to the search field, as in other viewers.
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        ui->tabsNavigation->setCurrentWidget(ui->tabSuche);
+        ui->edSuche->setFocus();
+        ui->edSuche->selectAll();
+    });
+
+    QHelpSearchEngine *search = m_engine->searchEngine();
+    connect(ui->btnSuchen, &QPushButton::clicked, this, &THelp::btnSuchenClick);
+    connect(ui->edSuche, &QLineEdit::returnPressed, this, &THelp::btnSuchenClick);
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] {
+        m_indexing = false;
+        m_indexed = true;
+        runSearch();
+    });
+    connect(search, &QHelpSearchEngine::searchingFinished, this, &THelp::showHits);
+    const auto openHit = [this](QListWidgetItem *item) { openPage(item->data(Qt::UserRole).toUrl()); };
+    connect(ui->lstTreffer, &QListWidget::itemActivated, this, openHit);
+    connect(ui->lstTreffer, &QListWidget::itemClicked, this, openHit);
 }
 
 THelp::~THelp() = default;
@@ -127,9 +184,63 @@ bool THelp::showTopic(int topic)
     const bool found = !m_engine->fileData(url).isEmpty();
     if (!found)
         url = helpTopicUrl(0);
-    m_browser->setSource(url);
+    openPage(url);
     present();
     return found;
+}
+
+void THelp::openPage(const QUrl &url)
+{
+    if (url.isValid())
+        m_browser->setSource(url);
+}
+
+void THelp::btnSuchenClick()
+{
+    if (ui->edSuche->text().trimmed().isEmpty()) {
+        ui->lstTreffer->clear();
+        ui->lblTreffer->setText(QStringLiteral("Geben Sie ein Wort ein, nach dem gesucht werden soll."));
+        return;
+    }
+    if (m_indexing)
+        return;
+    if (m_indexed) {
+        runSearch();
+        return;
+    }
+    // Built once per run, so a help file renewed by an update is searched as it is now.
+    m_indexing = true;
+    ui->lblTreffer->setText(QStringLiteral("Der Suchindex wird aufgebaut …"));
+    m_engine->searchEngine()->reindexDocumentation();
+}
+
+void THelp::runSearch()
+{
+    const QString words = ui->edSuche->text().trimmed();
+    if (words.isEmpty())
+        return;
+    ui->lblTreffer->setText(QStringLiteral("Es wird gesucht …"));
+    m_engine->searchEngine()->search(words);
+}
+
+void THelp::showHits(int count)
+{
+    ui->lstTreffer->clear();
+    const QList<QHelpSearchResult> hits = m_engine->searchEngine()->searchResults(0, count);
+    for (const QHelpSearchResult &hit : hits) {
+        auto *item = new QListWidgetItem(hit.title().isEmpty() ? hit.url().fileName() : hit.title(), ui->lstTreffer);
+        item->setData(Qt::UserRole, hit.url());
+        item->setToolTip(QTextDocumentFragment::fromHtml(hit.snippet()).toPlainText());
+    }
+    const QString words = ui->edSuche->text().trimmed();
+    if (hits.isEmpty())
+        ui->lblTreffer->setText(QStringLiteral("Keine Seite enthält „%1“.").arg(words));
+    else if (hits.size() == 1)
+        ui->lblTreffer->setText(QStringLiteral("1 Seite enthält „%1“:").arg(words));
+    else
+        ui->lblTreffer->setText(QStringLiteral("%1 Seiten enthalten „%2“:").arg(hits.size()).arg(words));
+    if (!hits.isEmpty())
+        ui->lstTreffer->setCurrentRow(0);
 }
 
 void THelp::present()

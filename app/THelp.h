@@ -1,13 +1,18 @@
 #pragma once
 // The help window: pages of the compiled help file "VelmoraKB.qch" in the
-// program folder, opened at a topic number. Requests arrive as "help:<n>"
+// program folder, opened at a topic number, with its table of contents, the
+// keyword index and a full-text search. Requests arrive as "help:<n>"
 // through the message service's "open".
 #include <QDialog>
 #include <QUrl>
+#include <memory>
 
-class QHelpEngineCore;
+class QHelpEngine;
 class QTextBrowser;
-class QToolButton;
+
+namespace Ui {
+class THelp;
+}
 
 namespace vm {
 
@@ -32,12 +37,20 @@ public:
     // The one help window of the program, created on first use.
     static THelp *instance();
 
+    // "Suchen": the words of the search field; hits arrive in the hit list.
+    void btnSuchenClick();
+
 private:
-    QHelpEngineCore *m_engine = nullptr;
+    void openPage(const QUrl &url);
+    void runSearch();
+    void showHits(int count);
+
+    std::unique_ptr<Ui::THelp> ui;
+    QHelpEngine *m_engine = nullptr;
     QTextBrowser *m_browser = nullptr;
-    QToolButton *m_back = nullptr;
-    QToolButton *m_forward = nullptr;
     QString m_collection;
+    bool m_indexed = false;   // the search index was built in this run
+    bool m_indexing = false;
 };
 
 // Receives "help:<n>" from QDesktopServices and opens the help window there.

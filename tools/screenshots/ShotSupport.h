@@ -2,6 +2,9 @@
 // What every screenshot tool does alike: the German application, the target
 // folder from the command line, the quiet message service, a scratch database
 // in the program folder of $VELMORA_HOME, and saving a grab.
+//
+// With $VELMORA_DOC_SHOTS set the tools write only the grabs the help pages
+// show, each as "topic<N>.png" for help topic N (the build's doc-shot step).
 #include "tools/screenshots/NoDialogs.h"
 #include "core/AppState.h"
 #include "platform/AppSetup.h"
@@ -10,12 +13,53 @@
 #include "core/TDM.h"
 
 #include <QDir>
+#include <QHash>
+#include <QImage>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
 
 namespace vm::shots {
+
+// Grab name -> help topic whose page shows it.
+inline int helpTopicOfShot(const QString &name)
+{
+    static const QHash<QString, int> topics = {
+        {QStringLiteral("main_verein.png"), 2},
+        {QStringLiteral("main_spieler_normal.png"), 6},
+        {QStringLiteral("main_adressen.png"), 7},
+        {QStringLiteral("sheet_editor_normal.png"), 9},
+        {QStringLiteral("mannschaftsmeldung.png"), 10},
+        {QStringLiteral("spielbetrieb_ergebnisse.png"), 85},
+        {QStringLiteral("main_schiri.png"), 115},
+        {QStringLiteral("meldebogen_verwalten.png"), 125},
+        {QStringLiteral("adressen_drucken.png"), 135},
+        {QStringLiteral("spielbetrieb_tabelle.png"), 145},
+        {QStringLiteral("spielerimport_export.png"), 155},
+        {QStringLiteral("spielbericht_ausgefuellt.png"), 165},
+        {QStringLiteral("meldebogen_daten.png"), 175},
+        {QStringLiteral("spielbetrieb_plaene.png"), 310},
+        {QStringLiteral("spielbetrieb_spielplan.png"), 330},
+        {QStringLiteral("spielbetrieb_entwicklung.png"), 340},
+        {QStringLiteral("spielbetrieb_serien.png"), 350},
+        {QStringLiteral("spiele_eines_vereins.png"), 360},
+        {QStringLiteral("druck_spielplan.png"), 370},
+        {QStringLiteral("druck_tabellen.png"), 380},
+        {QStringLiteral("datensicherung.png"), 420},
+    };
+    return topics.value(name, 0);
+}
+
+// The file a grab is written to inside the target folder; empty when the
+// doc-shot step does not want it.
+inline QString shotFileName(const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("VELMORA_DOC_SHOTS"))
+        return name;
+    const int topic = helpTopicOfShot(name);
+    return topic > 0 ? QStringLiteral("topic%1.png").arg(topic) : QString();
+}
 
 class Tool {
 public:
@@ -49,11 +93,21 @@ public:
     bool save(QWidget &w, const char *name) const { return save(w, QString::fromLatin1(name)); }
     bool save(QWidget &w, const QString &name) const
     {
+        if (shotFileName(name).isEmpty())
+            return true;
         QTest::qWait(200);
-        const QString file = out.filePath(name);
-        if (!w.grab().save(file))
+        return saveImage(w.grab().toImage(), name);
+    }
+    // A grab put together by the tool itself.
+    bool saveImage(const QImage &shot, const QString &name) const
+    {
+        const QString wanted = shotFileName(name);
+        if (wanted.isEmpty())
+            return true;
+        const QString file = out.filePath(wanted);
+        if (!shot.save(file))
             return false;
-        std::printf("%s  (%dx%d)\n", qPrintable(file), w.width(), w.height());
+        std::printf("%s  (%dx%d)\n", qPrintable(file), shot.width(), shot.height());
         return true;
     }
 

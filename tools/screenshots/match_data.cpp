@@ -91,9 +91,9 @@ int main(int argc, char **argv)
     sheets::fillMatchReport(r, f, lineUp, club.number);
     if (!r.prepare() || r.document().pages.isEmpty())
         return 1;
-    const QString page = tool.out.filePath(QStringLiteral("spielbericht_mit_spieldaten.png"));
-    ok = report::renderPageImage(r.document().pages.first(), 100).save(page) && ok;
-    std::printf("%s\n", qPrintable(page));
+    ok = tool.saveImage(report::renderPageImage(r.document().pages.first(), 100),
+                        QStringLiteral("spielbericht_mit_spieldaten.png"))
+         && ok;
     w.reject();
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Grabs the match operations window with a generated plan of 12 teams: the
-// table page with its coloured zones and the own team, and the results page
-// while results are being typed, each at a normal and at the minimum size.
+// list of stored plans, the plan page, the table page with its coloured zones
+// and the own team, and the results page while results are being typed, the
+// last two at a normal and at the minimum size.
 // Run by scripts/screenshots.sh.
 #include "app/TStart.h"
 #include "tools/screenshots/PlanSupport.h"
@@ -59,12 +60,16 @@ int main(int argc, char **argv)
     // April to August: the field season of the current year.
     TSpielbetrieb w(start.dataModule(), nullptr, QDate(QDate::currentDate().year(), 6, 1));
     w.show();
+    w.resize(1100, 720);
     w.findChild<QTableView *>(QStringLiteral("G"))->selectRow(0);
+    const auto grab = [&](const char *name) { failures += !tool.save(w, name); };
+    grab("spielbetrieb_plaene.png");
     w.btnPlanLadenClick();
     w.selectedPlan().saveResults();   // the tables of every matchday
     w.ShowMatchday();
+    w.btnSpielplanClick();
+    grab("spielbetrieb_spielplan.png");
 
-    const auto grab = [&](const char *name) { failures += !tool.save(w, name); };
     for (const auto &[width, height, table, results] :
          {std::tuple{1100, 720, "spielbetrieb_tabelle.png", "spielbetrieb_ergebnisse.png"},
           std::tuple{w.minimumWidth(), w.minimumHeight(), "spielbetrieb_tabelle_min.png",

@@ -98,11 +98,8 @@ int main(int argc, char **argv)
         vm::sheets::fillLineUp(r, w.lineUp(), offset);
     r.setValue(QStringLiteral("Anzahl"), QStringLiteral("3"));
     if (r.prepare() && !r.document().pages.isEmpty()) {
-        const QString file = tool.out.filePath(QStringLiteral("bericht_gastverein.png"));
-        const bool saved = vm::report::renderPageImage(r.document().pages.first(), 100).save(file);
-        failures += !saved;
-        if (saved)
-            std::printf("%s\n", qPrintable(file));
+        failures += !tool.saveImage(vm::report::renderPageImage(r.document().pages.first(), 100),
+                                    QStringLiteral("bericht_gastverein.png"));
     } else {
         ++failures;
     }

@@ -1,8 +1,10 @@
 // Grabs the player page of the main window with a few demo players (coloured
 // pass states, goalkeepers) and the alert, at a normal size and at the
-// minimum size, into a folder (offscreen). Run by scripts/screenshots.sh.
+// minimum size, the address and referee pages with demo entries, and the
+// filled club page, into a folder (offscreen). Run by scripts/screenshots.sh.
 #include "app/TStart.h"
 #include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "core/AppState.h"
 #include "core/Sql.h"
 #include "core/widgets/FadingAlert.h"
@@ -11,6 +13,8 @@
 #include "register/ui/RegisterPages.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QDir>
 #include <QPainter>
@@ -63,31 +67,50 @@ bool addPlayers(QSqlDatabase db)
     return tx.commit().ok();
 }
 
+bool addAddressesAndReferees(QSqlDatabase db)
+{
+    const QStringList statements = {
+        QStringLiteral("INSERT INTO Adressen (AdrAnrede, AdrVerein, AdrName, AdrVorname, AdrFunktion, AdrStrasse, AdrPLZ, "
+                       "AdrOrt, AdrTelPriv, AdrEMail) VALUES "
+                       "('Herr', 'TV Dettelbach', 'Krämer', 'Jürgen', 'Staffelleiter', 'Bahnhofstraße 4', '97337', "
+                       "'Dettelbach', '09324 1234', 'staffel@tv-dettelbach.de'), "
+                       "('Frau', 'TSV Abtswind', 'Schäfer', 'Monika', 'Jugendwartin', 'Kirchweg 2', '97355', 'Abtswind', "
+                       "'09383 555', ''), "
+                       "('Frau', 'DJK Sommerach', 'Bauer', 'Helga', 'Abteilungsleiterin', 'Weinstraße 9', '97334', "
+                       "'Sommerach', '', 'h.bauer@example.org'), "
+                       "('Herr', 'Kreis Kitzingen', 'Öttinger', 'Peter', 'Kreisspielwart', 'Marktplatz 1', '97318', "
+                       "'Kitzingen', '09321 777', '')"),
+        QStringLiteral("INSERT INTO Schiri (SRNummer, SRName, SRVorname, SRStrasse, SRPLZ, SROrt, SRTelefonP, SRSeit, "
+                       "Lizenz) VALUES "
+                       "('SR-1047', 'Pfeiffer', 'Paul', 'Am Anger 5', '97355', 'Abtswind', '09383 444', '2009-03-01', 'B'), "
+                       "('SR-1102', 'Ärmel', 'Ida', 'Gartenstraße 9', '97357', 'Prichsenstadt', '09383 555', "
+                       "'2015-09-12', 'C'), "
+                       "('SR-1188', 'Roth', 'Eva', 'Lindenweg 3', '97355', 'Abtswind', '09383 111', '2021-04-17', 'C')"),
+    };
+    return vm::sql::execAll(db, statements).ok();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    vm::SetUpApplication(QStringLiteral("Velmora"));
-    if (argc < 2) {
-        std::fprintf(stderr, "Aufruf: %s <Zielordner>\n", argv[0]);
+    vm::shots::Tool tool;
+    if (!tool.start(argc, argv))
         return 2;
-    }
-    QDir out(QString::fromLocal8Bit(argv[1]));
-    out.mkpath(QStringLiteral("."));
-    vm::shots::NoDialogs messages;
-    vm::Messages::setBackend(&messages);
     vm::installPlatformHooks();
 
     vm::TStart start;
     if (start.startupFailed() || start.endRequested())
         return 1;
-    if (!addPlayers(start.dataModule().db()))
+    if (!addPlayers(start.dataModule().db()) || !addAddressesAndReferees(start.dataModule().db()))
         return 1;
     start.show();
     int failures = 0;
     for (const auto &[width, height, name] : {std::tuple{1024, 700, "main_spieler_normal.png"},
                                               std::tuple{800, 579, "main_spieler_min.png"}}) {
+        if (vm::shots::shotFileName(QString::fromLatin1(name)).isEmpty())
+            continue;
         start.resize(width, height);
         QTest::qWait(200);
         // Entering the page again pops the alert over the window.
@@ -100,13 +123,29 @@ int main(int argc, char **argv)
             QPainter p(&shot);
             p.drawPixmap(alert->pos() - start.pos(), alert->grab());
         }
-        const QString file = out.filePath(QString::fromLatin1(name));
-        if (!shot.save(file)) {
-            ++failures;
-            continue;
-        }
-        std::printf("%s  (%dx%d)\n", qPrintable(file), width, height);
+        failures += !tool.saveImage(shot, QString::fromLatin1(name));
     }
+    // The address and referee pages, first shown here, read the entries above.
+    start.resize(1024, 700);
+    for (const auto &[page, name] : {std::pair{vm::PageAdressen, "main_adressen.png"},
+                                     std::pair{vm::PageSchiri, "main_schiri.png"}}) {
+        start.showPage(page);
+        failures += !tool.save(start, name);
+    }
+    // The club page as a user fills it: the club chosen from the list, the chair's address.
+    start.showPage(vm::PageVerein);
+    if (auto *clubs = start.findChild<QComboBox *>(QStringLiteral("cmbRUVEL_Vereine"))) {
+        const int abtswind = clubs->findText(QStringLiteral("TSV Abtswind"));
+        clubs->setCurrentIndex(abtswind);
+        emit clubs->activated(abtswind);
+    }
+    const std::pair<const char *, const char *> chair[] = {
+        {"edVName", "Kurz"}, {"edVVorname", "Karl"}, {"edVStrasse", "Hauptstraße 1"}, {"edVPLZ", "97355"},
+        {"edVOrt", "Abtswind"}, {"edVTelefonP", "09383 1234"}, {"edVEMail", "vorstand@tsv-abtswind.de"}};
+    for (const auto &[field, value] : chair)
+        if (auto *edit = start.findChild<QLineEdit *>(QLatin1String(field)))
+            edit->setText(QString::fromUtf8(value));
+    failures += !tool.save(start, "main_verein.png");
     start.close();
     return failures == 0 ? 0 : 1;
 }

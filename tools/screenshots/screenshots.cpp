@@ -6,6 +6,7 @@
 #include "app/THelp.h"
 #include "app/TStart.h"
 #include "tools/screenshots/NoDialogs.h"
+#include "tools/screenshots/ShotSupport.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
@@ -15,6 +16,9 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -27,8 +31,11 @@ int g_failures = 0;
 
 void save(QWidget *w, const QString &name)
 {
+    const QString wanted = vm::shots::shotFileName(name);
+    if (wanted.isEmpty())
+        return;
     QTest::qWait(300);
-    const QString file = g_out.filePath(name);
+    const QString file = g_out.filePath(wanted);
     if (!w || !w->grab().save(file)) {
         std::fprintf(stderr, "Bild %s nicht geschrieben\n", qPrintable(file));
         ++g_failures;
@@ -105,6 +112,29 @@ int main(int argc, char **argv)
             vm::THelp::instance()->close();
         }
         backup.close();
+    }
+    if (!vm::shots::shotFileName(QStringLiteral("hilfe_spieler.png")).isEmpty()) {
+        // The help window at the player page, then the hits of a search, also at a small size.
+        vm::THelp *help = vm::THelp::instance();
+        help->resize(1000, 680);
+        help->showTopic(6);
+        QTest::qWait(500);
+        save(help, QStringLiteral("hilfe_spieler.png"));
+        auto *tabs = help->findChild<QTabWidget *>(QStringLiteral("tabsNavigation"));
+        tabs->setCurrentIndex(2);
+        QTest::keyClicks(help->findChild<QLineEdit *>(QStringLiteral("edSuche")), QStringLiteral("Spielberechtigung"));
+        help->btnSuchenClick();
+        auto *hits = help->findChild<QListWidget *>(QStringLiteral("lstTreffer"));
+        for (int i = 0; i < 100 && hits->count() == 0; ++i)
+            QTest::qWait(50);
+        if (hits->count() > 1) {
+            hits->setCurrentRow(1);
+            emit hits->itemClicked(hits->item(1));
+        }
+        save(help, QStringLiteral("hilfe_suche.png"));
+        help->resize(help->minimumSize().expandedTo(help->minimumSizeHint()));
+        save(help, QStringLiteral("hilfe_suche_min.png"));
+        help->close();
     }
 
     vm::report::Report blank;
