@@ -458,7 +458,9 @@ void TStart::formCreate(const QDate &today, const Status &created)
     Datenbanken();
     if (m_startupFailed)
         return;
-    runServerSettingsStep();
+    // The settings file itself is fetched after the first paint (finishStart),
+    // so a slow network never holds the window back.
+    m_zugangReady = step(schema::ensureZugang(db));
     if (m_mustEnd || !step(schema::runMigrations(db)))
         return;
     auto names = startup::readAgeClassNames(db);
@@ -476,7 +478,7 @@ void TStart::formCreate(const QDate &today, const Status &created)
         return;
     setCaption();
     showPage(PageVerein);
-    runVersionCheck();
+    m_finishPending = true;
 }
 
 void TStart::Datenbanken()
@@ -493,7 +495,7 @@ void TStart::Datentest()
 
 void TStart::runServerSettingsStep()
 {
-    if (!step(schema::ensureZugang(m_dm->db())))
+    if (!m_zugangReady)
         return;
     const StartSettings settings = loadSettingsAtStart(m_dm->db(), app().folders);
     m_verein->serverControls()->showStartSettings(settings);
@@ -731,8 +733,45 @@ void TStart::printBlankReport(const QString &templateName)
 void TStart::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (app().startFlag)
-        QTimer::singleShot(0, this, &TStart::firstActivation);
+}
+
+void TStart::finishStart()
+{
+    if (m_finishing || m_closed)
+        return;
+    if (m_finishPending) {
+        m_finishPending = false;
+        m_finishing = true;
+        {
+            BusyCursor busy;
+            runServerSettingsStep();
+        }
+        if (!m_mustEnd)
+            runVersionCheck();
+        m_finishing = false;
+        if (m_endRequested) {
+            endAfterVersionCheck();
+            return;
+        }
+    }
+    firstActivation();
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        close();
+    }
+}
+
+// Declined or handed to the updater: the program ends as if the window had
+// never been usable, storing nothing.
+void TStart::endAfterVersionCheck()
+{
+    if (m_dm) {
+        m_dm->closeMain();
+        m_dm->closeTemp();
+    }
+    m_closed = true;
+    close();
+    QApplication::quit();
 }
 
 void TStart::prepareDatePickers(QWidget *root)
@@ -764,6 +803,35 @@ void TStart::firstActivation()
 
 bool TStart::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (!m_painted) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == this) {
+                // Queued: this paint reaches the screen before the remaining steps start.
+                m_painted = true;
+                QTimer::singleShot(0, this, &TStart::finishStart);
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // The window shows while the settings fetch and the version check run;
+        // it reacts to the user only after them.
+        if (m_finishing) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == this)
+                return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && !QApplication::activeModalWidget()) {
@@ -784,6 +852,14 @@ bool TStart::eventFilter(QObject *watched, QEvent *event)
 
 void TStart::closeEvent(QCloseEvent *event)
 {
+    if (m_finishing) {
+        // The version check may still end the program; a close asked for meanwhile follows it.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    // Closed before it was ever painted: the remaining start steps are dropped.
+    m_finishPending = false;
     if (!m_closed) {
         // A database that could not be written at start gets nothing stored.
         if (!m_mustEnd)
