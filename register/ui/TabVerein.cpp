@@ -318,12 +318,19 @@ void TabVerein::btnRUVEL_Vereine_AktuClick()
 
 void TabVerein::colourHints()
 {
-    // A style sheet of their own: the application's style sheet would cover a palette colour.
-    const QString sheet = QStringLiteral("QLabel { color: %1; font-weight: bold; }")
-                              .arg(hintRed(QApplication::palette()).name());
-    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2})
-        if (hint->styleSheet() != sheet)
-            hint->setStyleSheet(sheet);
+    // Only the text colour is the hints' own; everything else follows the skin.
+    const QColor red = hintRed(QApplication::palette());
+    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2}) {
+        if (!hint->font().bold()) {
+            QFont bold = hint->font();
+            bold.setBold(true);
+            hint->setFont(bold);
+        }
+        QPalette p;
+        p.setColor(QPalette::WindowText, red);
+        if (hint->palette().color(QPalette::WindowText) != red)
+            hint->setPalette(p);
+    }
     // The drop-down list keeps the skin's colours under the yellow combo box.
     QAbstractItemView *view = ui->cmbRUVEL_Vereine->view();
     QPalette p = view->palette();
