@@ -7,6 +7,7 @@
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
 #include "platform/Messages.h"
+#include "register/ClubListModel.h"
 #include "register/ui/RegisterPages.h"
 #include "ui_TabVerein.h"
 
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QFormLayout>
 #include <QTableView>
 
@@ -24,7 +24,14 @@ namespace vm {
 
 namespace {
 // Columns of the club list: number and name shown, the rest hidden.
-enum ClubColumn { ColNumber, ColName, ColVerband, ColBezirk, ColKreis, ClubColumns };
+enum ClubColumn {
+    ColNumber = club::ClubListModel::Number,
+    ColName = club::ClubListModel::Name,
+    ColVerband = club::ClubListModel::Verband,
+    ColBezirk = club::ClubListModel::Bezirk,
+    ColKreis = club::ClubListModel::Kreis,
+    ClubColumns = club::ClubListModel::ColumnCount
+};
 
 QIcon mailIcon(const QColor &ink)
 {
@@ -165,24 +172,9 @@ TabVerein::~TabVerein() = default;
 void TabVerein::fillClubList()
 {
     QComboBox *list = ui->cmbRUVEL_Vereine;
-    auto *model = new QStandardItemModel(0, ClubColumns, list);
     // A closed database or an unreadable list leaves the list empty.
     auto clubs = m_dm.mainOpen() ? club::clubList(m_dm.db()) : QVector<club::ClubListEntry>();
-    if (clubs) {
-        model->setRowCount(int(clubs.value().size()));
-        int row = 0;
-        for (const club::ClubListEntry &e : clubs.value()) {
-            auto *name = new QStandardItem(e.name);
-            name->setData(e.number, Qt::UserRole);
-            name->setToolTip(e.number + QStringLiteral("  ") + e.name);
-            model->setItem(row, ColNumber, new QStandardItem(e.number));
-            model->setItem(row, ColName, name);
-            model->setItem(row, ColVerband, new QStandardItem(e.verband));
-            model->setItem(row, ColBezirk, new QStandardItem(e.bezirkNr));
-            model->setItem(row, ColKreis, new QStandardItem(e.kreisNr));
-            ++row;
-        }
-    }
+    auto *model = new club::ClubListModel(clubs ? clubs.value() : QVector<club::ClubListEntry>(), list);
     // Built before it is handed over: one change for the combo box, not several per club.
     list->setModel(model); // deletes the model it owned before
     list->setModelColumn(ColName);
