@@ -730,11 +730,6 @@ void TStart::printBlankReport(const QString &templateName)
 
 // ---------------------------------------------------------------- events
 
-void TStart::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-}
-
 void TStart::finishStart()
 {
     if (m_finishing || m_closed)
@@ -743,14 +738,17 @@ void TStart::finishStart()
         m_finishPending = false;
         m_finishing = true;
         {
+            // Still the start: a database that cannot be written ends the program here too.
             BusyCursor busy;
+            m_starting = true;
             runServerSettingsStep();
+            m_starting = false;
         }
         if (!m_mustEnd)
             runVersionCheck();
         m_finishing = false;
-        if (m_endRequested) {
-            endAfterVersionCheck();
+        if (m_mustEnd || m_endRequested) {
+            endWithoutStoring(m_mustEnd ? 1 : 0);
             return;
         }
     }
@@ -761,9 +759,9 @@ void TStart::finishStart()
     }
 }
 
-// Declined or handed to the updater: the program ends as if the window had
-// never been usable, storing nothing.
-void TStart::endAfterVersionCheck()
+// An update declined or handed to the updater, or a database that cannot be
+// written: the program ends as if the window had never been usable, storing nothing.
+void TStart::endWithoutStoring(int exitCode)
 {
     if (m_dm) {
         m_dm->closeMain();
@@ -771,7 +769,7 @@ void TStart::endAfterVersionCheck()
     }
     m_closed = true;
     close();
-    QApplication::quit();
+    QCoreApplication::exit(exitCode);
 }
 
 void TStart::prepareDatePickers(QWidget *root)

@@ -91,7 +91,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
@@ -108,7 +107,7 @@ private:
     void loadClubRecord();
     void setCaption();
     void firstActivation();
-    void endAfterVersionCheck();
+    void endWithoutStoring(int exitCode);
     void prepareDatePickers(QWidget *root);
     void runServerSettingsStep();
     void runVersionCheck();
