@@ -461,7 +461,9 @@ void TStart::formCreate(const QDate &today, const Status &created)
     Datenbanken();
     if (m_startupFailed)
         return;
-    runServerSettingsStep();
+    // The settings file itself is fetched after the first paint (finishStart),
+    // so a slow network never holds the window back.
+    m_zugangReady = step(schema::ensureZugang(db));
     if (m_mustEnd || !step(schema::runMigrations(db)))
         return;
     auto names = startup::readAgeClassNames(db);
@@ -479,7 +481,7 @@ void TStart::formCreate(const QDate &today, const Status &created)
         return;
     setCaption();
     showPage(PageVerein);
-    runVersionCheck();
+    m_finishPending = true;
 }
 
 void TStart::Datenbanken()
@@ -496,7 +498,7 @@ void TStart::Datentest()
 
 void TStart::runServerSettingsStep()
 {
-    if (!step(schema::ensureZugang(m_dm->db())))
+    if (!m_zugangReady)
         return;
     const StartSettings settings = loadSettingsAtStart(m_dm->db(), app().folders);
     m_verein->serverControls()->showStartSettings(settings);
@@ -752,11 +754,46 @@ void TStart::printBlankReport(const QString &templateName)
 
 // ---------------------------------------------------------------- events
 
-void TStart::showEvent(QShowEvent *event)
+void TStart::finishStart()
 {
-    QMainWindow::showEvent(event);
-    if (app().startFlag)
-        QTimer::singleShot(0, this, &TStart::firstActivation);
+    if (m_finishing || m_closed)
+        return;
+    if (m_finishPending) {
+        m_finishPending = false;
+        m_finishing = true;
+        {
+            // Still the start: a database that cannot be written ends the program here too.
+            BusyCursor busy;
+            m_starting = true;
+            runServerSettingsStep();
+            m_starting = false;
+        }
+        if (!m_mustEnd)
+            runVersionCheck();
+        m_finishing = false;
+        if (m_mustEnd || m_endRequested) {
+            endWithoutStoring(m_mustEnd ? 1 : 0);
+            return;
+        }
+    }
+    firstActivation();
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        close();
+    }
+}
+
+// An update declined or handed to the updater, or a database that cannot be
+// written: the program ends as if the window had never been usable, storing nothing.
+void TStart::endWithoutStoring(int exitCode)
+{
+    if (m_dm) {
+        m_dm->closeMain();
+        m_dm->closeTemp();
+    }
+    m_closed = true;
+    close();
+    QCoreApplication::exit(exitCode);
 }
 
 void TStart::prepareDatePickers(QWidget *root)
@@ -788,6 +825,35 @@ void TStart::firstActivation()
 
 bool TStart::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::Paint:
+        if (!m_painted) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == this) {
+                // Queued: this paint reaches the screen before the remaining steps start.
+                m_painted = true;
+                QTimer::singleShot(0, this, &TStart::finishStart);
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // The window shows while the settings fetch and the version check run;
+        // it reacts to the user only after them.
+        if (m_finishing) {
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == this)
+                return true;
+        }
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && !QApplication::activeModalWidget()) {
@@ -808,6 +874,14 @@ bool TStart::eventFilter(QObject *watched, QEvent *event)
 
 void TStart::closeEvent(QCloseEvent *event)
 {
+    if (m_finishing) {
+        // The version check may still end the program; a close asked for meanwhile follows it.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    // Closed before it was ever painted: the remaining start steps are dropped.
+    m_finishPending = false;
     if (!m_closed) {
         // A database that could not be written at start gets nothing stored.
         if (!m_mustEnd)

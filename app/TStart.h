@@ -36,6 +36,12 @@ public:
 
     // The start-up decided to end the program (version check).
     bool endRequested() const { return m_endRequested; }
+    // The steps that wait for the window: the settings fetch and the version
+    // check (which may end the program), then the first activation. They run
+    // once, right after the first paint; called again it does nothing.
+    void finishStart();
+    // The settings fetch and the version check are still to come.
+    bool startPending() const { return m_finishPending; }
     // The start-up stopped at an error (shown to the user).
     bool startupFailed() const { return m_startupFailed; }
     // The database cannot be written (locked, read-only, full): the user was
@@ -87,7 +93,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildUi();
@@ -104,6 +109,7 @@ private:
     void loadClubRecord();
     void setCaption();
     void firstActivation();
+    void endWithoutStoring(int exitCode);
     void prepareDatePickers(QWidget *root);
     void runServerSettingsStep();
     void runVersionCheck();
@@ -125,6 +131,11 @@ private:
     bool m_startupFailed = false;
     bool m_mustEnd = false;
     bool m_starting = true;
+    bool m_zugangReady = false;
+    bool m_finishPending = false; // settings fetch and version check still to run
+    bool m_finishing = false;     // they run now: the window takes no input
+    bool m_painted = false;
+    bool m_closeRequested = false;
     bool m_halle = true;
     bool m_closed = false;
     int m_appliedSkin = -1;

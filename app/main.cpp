@@ -27,8 +27,7 @@ int main(int argc, char **argv)
     vm::TStart start;
     if (start.mustEnd())
         return 1;
-    if (start.endRequested())
-        return 0;
+    // The settings fetch and the version check follow the first paint; the check may end the program.
     start.show();
     return app.exec();
 }

@@ -10,7 +10,11 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleFactory>
 #include <QTextCharFormat>
 
@@ -182,28 +186,6 @@ QString fill(QString sheet, const Skin &s)
     return sheet;
 }
 
-// Toolbars, tab pages and panels of every window. Panels always have a single-line border.
-const char kAppSheet[] = R"(
-QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom);
-           border: none; border-bottom: 1px solid @border; spacing: 3px; }
-QToolBar QLabel { color: @caption; }
-QTabWidget::pane { border: 1px solid @border; }
-QTabBar::tab { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom);
-               border: 1px solid @border; padding: 3px 10px; color: @caption; }
-QTabBar::tab:selected { background: @pageBottom; border-bottom-color: @pageBottom; }
-QGroupBox { border: 1px solid @border; margin-top: 1.1em; padding-top: 0.3em; }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: @caption; }
-QFrame[frameShape="Box"], QFrame[frameShape="Panel"], QFrame[frameShape="WinPanel"],
-QFrame[frameShape="StyledPanel"] { border: 1px solid @border; }
-)";
-
-// The main window and the pages of its page control take the page colour.
-const char kMainSheet[] = R"(
-QMainWindow { background: @pageBottom; }
-QStackedWidget > QWidget, QTabWidget > QStackedWidget > QWidget {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @pageTop, stop:1 @pageBottom); }
-)";
-
 QColor blend(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -270,6 +252,134 @@ QPalette paletteOf(const Skin &s)
     return p;
 }
 
+
+// What the skins change beyond the palette, drawn over Fusion: panels (group
+// boxes) with a single-line border in the skin's border colour and their
+// caption in its caption colour, framed boxes, grids and lists with the same
+// line, and the main window in the page colour. Panels keep room above their
+// border for the caption (1.1 line heights) and a little more inside it.
+class SkinStyle : public QProxyStyle {
+public:
+    SkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    // mainWindow: the window that takes the page colour; null keeps the one given before.
+    void setSkin(const Skin &skin, QWidget *mainWindow)
+    {
+        m_skin = &skin;
+        if (mainWindow)
+            m_main = mainWindow;
+    }
+
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
+    {
+        if (pe == PE_Widget && w && w == m_main) {
+            p->fillRect(opt->rect, QColor(m_skin->pageBottom));
+            return;
+        }
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+    void drawControl(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
+    {
+        if (ce == CE_ShapedFrame && linedFrame(opt)) {
+            drawLine(p, opt->rect);
+            return;
+        }
+        QProxyStyle::drawControl(ce, opt, p, w);
+    }
+
+    QRect subElementRect(SubElement se, const QStyleOption *opt, const QWidget *w) const override
+    {
+        if (se == SE_ShapedFrameContents && linedFrame(opt))
+            return opt->rect.adjusted(1, 1, -1, -1);
+        if (se == SE_GroupBoxLayoutItem)
+            return opt->rect;
+        return QProxyStyle::subElementRect(se, opt, w);
+    }
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex *opt, QPainter *p,
+                            const QWidget *w) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(opt);
+        if (cc != CC_GroupBox || !box) {
+            QProxyStyle::drawComplexControl(cc, opt, p, w);
+            return;
+        }
+        if (box->subControls & SC_GroupBoxFrame)
+            drawLine(p, subControlRect(cc, opt, SC_GroupBoxFrame, w));
+        if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
+            QPalette pal = box->palette;
+            pal.setBrush(QPalette::WindowText, QColor(m_skin->caption));
+            // Centred a little right of its place, where panels have always shown it.
+            proxy()->drawItemText(p, subControlRect(cc, opt, SC_GroupBoxLabel, w).translated(2, 0),
+                                  int(Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignVCenter), pal,
+                                  box->state & State_Enabled, box->text, QPalette::WindowText);
+        }
+    }
+
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *w) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(opt);
+        if (cc != CC_GroupBox || !box)
+            return QProxyStyle::subControlRect(cc, opt, sc, w);
+        const QRect r = opt->rect;
+        switch (sc) {
+        case SC_GroupBoxFrame: return r.adjusted(0, captionRoom(), 0, 0);
+        case SC_GroupBoxContents: return r.adjusted(1, captionRoom() + 1 + innerRoom(), -1, -1);
+        case SC_GroupBoxLabel: {
+            // The caption 8 pixels in from the left, with 3 pixels of air either side.
+            const QSize text(opt->fontMetrics.horizontalAdvance(box->text), opt->fontMetrics.height());
+            const QRect air = QStyle::alignedRect(opt->direction, Qt::AlignLeft | Qt::AlignTop, text + QSize(6, 0), r);
+            const int shift = opt->direction == Qt::RightToLeft ? -8 : 8;
+            return air.translated(shift, 0).adjusted(3, 0, -3, 0);
+        }
+        default: return QProxyStyle::subControlRect(cc, opt, sc, w);
+        }
+    }
+
+    QSize sizeFromContents(ContentsType ct, const QStyleOption *opt, const QSize &size,
+                           const QWidget *w) const override
+    {
+        if (ct == CT_GroupBox)
+            return size + QSize(2, captionRoom() + innerRoom() + 2);
+        return QProxyStyle::sizeFromContents(ct, opt, size, w);
+    }
+
+private:
+    static int lineHeights(double n) { return qRound(QFontMetrics(QApplication::font()).height() * n); }
+    static int captionRoom() { return lineHeights(1.1); }
+    static int innerRoom() { return lineHeights(0.3); }
+
+    static bool linedFrame(const QStyleOption *opt)
+    {
+        const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(opt);
+        if (!frame)
+            return false;
+        switch (frame->frameShape) {
+        case QFrame::Box:
+        case QFrame::Panel:
+        case QFrame::WinPanel:
+        case QFrame::StyledPanel: return true;
+        default: return false;
+        }
+    }
+
+    void drawLine(QPainter *p, const QRect &r) const
+    {
+        if (r.isEmpty())
+            return;
+        const QColor c(m_skin->border);
+        p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
+        p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
+        p->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
+        p->fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
+    }
+
+    const Skin *m_skin = &kSkins[kDefaultSkin];
+    QPointer<QWidget> m_main;
+};
+
 } // namespace
 
 void MarkMustFill(QWidget *edit)
@@ -306,15 +416,23 @@ Status ApplySkin(int index, QWidget *mainWindow)
     if (index < 0 || index >= int(skinNames().size()))
         index = kDefaultSkin;
     const Skin &s = skinAt(index);
-    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        // Palettes look the same on every desktop only with one style.
-        if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // Palettes look the same on every desktop only with one style; a style,
+        // not a style sheet, so no widget pays for rule matching.
+        auto *style = dynamic_cast<SkinStyle *>(QApplication::style());
+        if (!style) {
+            style = new SkinStyle;
+            style->setSkin(s, mainWindow);
+            QApplication::setStyle(style);
+        } else {
+            style->setSkin(s, mainWindow);
+        }
+        if (mainWindow)
+            mainWindow->setAttribute(Qt::WA_StyledBackground);
         QApplication::setPalette(paletteOf(s));
-        application->setStyleSheet(fill(QString::fromLatin1(kAppSheet), s));
+        // Every window has its new colours when this returns, as callers expect.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
     }
-    if (mainWindow)
-        mainWindow->setStyleSheet(fill(QString::fromLatin1(kMainSheet), s));
     app().calendarStyle = index;
 
     return StoreSkin(index);

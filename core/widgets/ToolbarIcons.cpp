@@ -22,15 +22,17 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
     QPen pen(kInk, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(kPaper);
-    auto glyph = [&](const QString &text, const QColor &fill) {
+    // A white sign on a coloured disc, drawn as lines (no font needed).
+    auto disc = [&](const QColor &fill) {
         p.setBrush(fill);
         p.drawEllipse(QRectF(2, 2, 20, 20));
-        QFont f = p.font();
-        f.setBold(true);
-        f.setPixelSize(14);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, text);
+        p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+    };
+    auto dot = [&](const QPointF &at) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(at, 1.5, 1.5);
     };
     switch (kind) {
     case ToolbarIcon::Club: {
@@ -104,7 +106,9 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
         p.drawRect(QRectF(6, 13, 12, 8));
         break;
     case ToolbarIcon::Info:
-        glyph(QStringLiteral("i"), kInk);
+        disc(kInk);
+        p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        dot(QPointF(12, 7.3));
         break;
     case ToolbarIcon::Manual:
         p.setBrush(kAccent);
@@ -112,9 +116,17 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
         p.setBrush(kPaper);
         p.drawRect(QRectF(7, 3, 13, 15));
         break;
-    case ToolbarIcon::Help:
-        glyph(QStringLiteral("?"), QColor(40, 140, 60));
+    case ToolbarIcon::Help: {
+        disc(QColor(40, 140, 60));
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(9, 5.5, 6, 6), 160);
+        hook.arcTo(QRectF(9, 5.5, 6, 6), 160, -230);
+        hook.lineTo(12, 12.6);
+        hook.lineTo(12, 13.8);
+        p.drawPath(hook);
+        dot(QPointF(12, 17.4));
         break;
+    }
     case ToolbarIcon::Quit:
         p.setPen(QPen(QColor(190, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(5, 5), QPointF(19, 19));

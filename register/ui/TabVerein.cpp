@@ -7,6 +7,7 @@
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
 #include "platform/Messages.h"
+#include "register/ClubListModel.h"
 #include "register/ui/RegisterPages.h"
 #include "ui_TabVerein.h"
 
@@ -16,7 +17,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
-#include <QStandardItemModel>
 #include <QFormLayout>
 #include <QTableView>
 
@@ -24,7 +24,14 @@ namespace vm {
 
 namespace {
 // Columns of the club list: number and name shown, the rest hidden.
-enum ClubColumn { ColNumber, ColName, ColVerband, ColBezirk, ColKreis, ClubColumns };
+enum ClubColumn {
+    ColNumber = club::ClubListModel::Number,
+    ColName = club::ClubListModel::Name,
+    ColVerband = club::ClubListModel::Verband,
+    ColBezirk = club::ClubListModel::Bezirk,
+    ColKreis = club::ClubListModel::Kreis,
+    ClubColumns = club::ClubListModel::ColumnCount
+};
 
 QIcon mailIcon(const QColor &ink)
 {
@@ -165,24 +172,9 @@ TabVerein::~TabVerein() = default;
 void TabVerein::fillClubList()
 {
     QComboBox *list = ui->cmbRUVEL_Vereine;
-    auto *model = new QStandardItemModel(0, ClubColumns, list);
     // A closed database or an unreadable list leaves the list empty.
     auto clubs = m_dm.mainOpen() ? club::clubList(m_dm.db()) : QVector<club::ClubListEntry>();
-    if (clubs) {
-        model->setRowCount(int(clubs.value().size()));
-        int row = 0;
-        for (const club::ClubListEntry &e : clubs.value()) {
-            auto *name = new QStandardItem(e.name);
-            name->setData(e.number, Qt::UserRole);
-            name->setToolTip(e.number + QStringLiteral("  ") + e.name);
-            model->setItem(row, ColNumber, new QStandardItem(e.number));
-            model->setItem(row, ColName, name);
-            model->setItem(row, ColVerband, new QStandardItem(e.verband));
-            model->setItem(row, ColBezirk, new QStandardItem(e.bezirkNr));
-            model->setItem(row, ColKreis, new QStandardItem(e.kreisNr));
-            ++row;
-        }
-    }
+    auto *model = new club::ClubListModel(clubs ? clubs.value() : QVector<club::ClubListEntry>(), list);
     // Built before it is handed over: one change for the combo box, not several per club.
     list->setModel(model); // deletes the model it owned before
     list->setModelColumn(ColName);
@@ -318,12 +310,19 @@ void TabVerein::btnRUVEL_Vereine_AktuClick()
 
 void TabVerein::colourHints()
 {
-    // A style sheet of their own: the application's style sheet would cover a palette colour.
-    const QString sheet = QStringLiteral("QLabel { color: %1; font-weight: bold; }")
-                              .arg(hintRed(QApplication::palette()).name());
-    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2})
-        if (hint->styleSheet() != sheet)
-            hint->setStyleSheet(sheet);
+    // Only the text colour is the hints' own; everything else follows the skin.
+    const QColor red = hintRed(QApplication::palette());
+    for (QLabel *hint : {ui->HTMLabel1, ui->HTMLabel2}) {
+        if (!hint->font().bold()) {
+            QFont bold = hint->font();
+            bold.setBold(true);
+            hint->setFont(bold);
+        }
+        QPalette p;
+        p.setColor(QPalette::WindowText, red);
+        if (hint->palette().color(QPalette::WindowText) != red)
+            hint->setPalette(p);
+    }
     // The drop-down list keeps the skin's colours under the yellow combo box.
     QAbstractItemView *view = ui->cmbRUVEL_Vereine->view();
     QPalette p = view->palette();

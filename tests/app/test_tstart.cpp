@@ -4,11 +4,13 @@
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
+#include "core/test_server_fixture.h"
 
 #include "platform/report/PreviewRecorder.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QGroupBox>
@@ -461,4 +463,73 @@ TEST(TStart, PageKeepsAReadableWidthCentredInAWideWindow)
     // The postcode of the department head is as short as the club's.
     EXPECT_LE(w.findChild<QLineEdit *>("AbtPLZ")->width(), 80);
     w.close();
+}
+
+namespace {
+// Records whether any question had been asked when the window first painted.
+class FirstPaintProbe : public QObject {
+public:
+    FirstPaintProbe(QWidget *window, const test::MessagesDouble &messages) : m_window(window), m_messages(messages)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Paint && !painted && w && w->window() == m_window) {
+            painted = true;
+            messagesAtPaint = int(m_messages.calls().size());
+        }
+        return false;
+    }
+    bool painted = false;
+    int messagesAtPaint = -1;
+
+private:
+    QWidget *m_window;
+    const test::MessagesDouble &m_messages;
+};
+} // namespace
+
+// The window paints first; then the settings file is fetched and, with the
+// FTP server it names, the version check offers the newer version. Declining
+// ends the program without storing the page.
+TEST(TStart, SettingsFetchAndVersionCheckFollowTheFirstPaint)
+{
+    test::TestHome home;
+    QTemporaryDir dir;
+    test::AssocServer server(dir.path());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    test::publishSettings(server, test::settingsIni(server.httpHost(), server.ftpHost(), QString()));
+    ASSERT_TRUE(test::writeFile(server.ftpRoot() + "haupt2/Korbball/Version/Version.txt", "9.0.0.0\r\n15.12.2026\r\n"));
+    test::ScopedEnv maker("VELMORA_MAKER_WWW", server.httpHost());
+    test::ScopedEnv verband("VELMORA_VERBAND_WWW", test::closedHost());
+    ASSERT_TRUE(QFile::copy(VELMORA_EXE, home.file("VelmoraKB")));
+    test::MessagesDouble messages;
+    messages.answer(Cancel);
+
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(w.startPending());
+    EXPECT_TRUE(messages.calls().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.file("Server.txt")));
+    auto *lamp = w.findChild<QLabel *>("lblVerbindung");
+    EXPECT_EQ(lamp->text(), QStringLiteral("keine Verbindung\nzum Server"));
+    w.findChild<QLineEdit *>("edVName")->setText("nicht speichern");
+
+    FirstPaintProbe probe(&w, messages);
+    w.show();
+    for (int i = 0; i < 200 && messages.calls().isEmpty(); ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(messages.messages().size(), 1) << messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(probe.painted);
+    EXPECT_EQ(probe.messagesAtPaint, 0);
+    EXPECT_EQ(messages.messages().first().caption, QStringLiteral("Neue Programmversion verfügbar"));
+    // The settings step ran before the check: the lamp is green and "Server.txt" names the web server.
+    EXPECT_EQ(lamp->text(), QStringLiteral("Verbindung\nzum Server"));
+    EXPECT_EQ(test::readFile(home.file("Server.txt")).trimmed(), server.httpHost().toLatin1());
+    EXPECT_TRUE(w.endRequested());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_NE(scalar(home.file("Daten/Velmora.mad"), "SELECT Name FROM Lizenz").toString(),
+              QStringLiteral("nicht speichern"));
 }

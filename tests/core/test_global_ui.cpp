@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QSet>
+#include <QStyleOptionGroupBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -136,19 +137,46 @@ TEST(GlobalUi, ApplySkinGivesDistinctLooksAndStoresTheIndex)
     QMainWindow main;
     auto *panel = new QGroupBox(QStringLiteral("Verein"), &main);
     main.setCentralWidget(panel);
+    main.resize(200, 120);
+    // The panel as drawn: its border line and the darkest ink of its caption.
+    auto look = [&] {
+        const QImage img = main.grab().toImage();
+        QStyleOptionGroupBox o;
+        o.initFrom(panel);
+        o.text = panel->title();
+        const QRect frame = panel->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxFrame, panel)
+                                .translated(panel->mapTo(&main, QPoint(0, 0)));
+        const QRect label = panel->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, panel)
+                                .translated(panel->mapTo(&main, QPoint(0, 0)));
+        const QColor back = img.pixelColor(label.right() + 20, label.center().y());
+        QColor ink = back;
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x)
+                if (ContrastRatio(img.pixelColor(x, y), back) > ContrastRatio(ink, back))
+                    ink = img.pixelColor(x, y);
+        return std::pair{img.pixelColor(frame.left() + frame.width() / 2, frame.bottom()), ink};
+    };
     QSet<QString> looks;
     for (int i = 0; i < skinNames().size(); ++i) {
         ASSERT_TRUE(ApplySkin(i, &main).ok()) << i;
         EXPECT_EQ(storedSkin(), i);
         EXPECT_EQ(app().calendarStyle, i);
-        EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QGroupBox { border: 1px solid"))) << i;
-        looks.insert(QApplication::palette().color(QPalette::Window).name() + qApp->styleSheet() + main.styleSheet());
+        const auto [border, caption] = look();
+        // The panel has a line of its own, not the window colour.
+        EXPECT_NE(border, QApplication::palette().color(QPalette::Window)) << i;
+        looks.insert(QApplication::palette().color(QPalette::Window).name() + border.name() + caption.name());
     }
     EXPECT_EQ(looks.size(), skinNames().size());
+    // The main window stands in the page colour of the skin, which differs from the window colour.
+    ASSERT_TRUE(ApplySkin(4, &main).ok());
+    main.setCentralWidget(nullptr);
+    EXPECT_EQ(main.grab().toImage().pixelColor(100, 60), QColor(0xdb, 0xe8, 0xf9));
+    panel = new QGroupBox(QStringLiteral("Verein"), &main);
+    main.setCentralWidget(panel);
 
     // "Windows XP": panel captions in black.
     ASSERT_TRUE(ApplySkin(6, &main).ok());
-    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("padding: 0 3px; color: #000000;")));
+    EXPECT_EQ(look().second, QColor(Qt::black));
 
     // An index out of range falls back to the default skin.
     ASSERT_TRUE(ApplySkin(99, nullptr).ok());
@@ -160,5 +188,4 @@ TEST(GlobalUi, ApplySkinGivesDistinctLooksAndStoresTheIndex)
 
     tdm.closeMain();
     EXPECT_FALSE(ApplySkin(4, nullptr).ok());
-    qApp->setStyleSheet(QString());
 }
