@@ -1,32 +1,367 @@
-// Build tool: renders the manual (HTML) into the PDF that ships beside the program.
-//   mkmanual <input.html> <output.pdf>
+// Build tool: turns the manual's chapters (Markdown, docs/handbuch/*.md) into the
+// PDF that ships beside the program, with a title page, a table of contents with
+// page numbers, running heads and page numbers.
+//
+//   mkmanual [--version V] <output.pdf> <chapter folder> <image folder>...
+//
+// Images are named bare in the chapters (![Text](topic9.png)); the first image
+// folder that holds the name wins. A missing image or chapter fails the build, so a
+// manual with holes is never shipped.
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QLocale>
+#include <QUrl>
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velmora für Korbball");
+const QString kSubtitle = QStringLiteral("Handbuch");
+const QString kFont = QStringLiteral("DejaVu Sans");
+
+struct Heading {
+    int level;
+    QString text;
+    int page; // counted from 0 within the chapters
+};
+
+void fail(const QString &text)
+{
+    std::fprintf(stderr, "mkmanual: %s\n", qPrintable(text));
+    std::exit(1);
+}
+
+QString findImage(const QString &name, const QStringList &dirs)
+{
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1String("..")))
+        fail(QStringLiteral("image names must be bare names: %1").arg(name));
+    for (const QString &dir : dirs) {
+        const QString path = QDir(dir).filePath(name);
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).absoluteFilePath();
+    }
+    fail(QStringLiteral("image %1 not found in %2").arg(name, dirs.join(QStringLiteral(", "))));
+    return {};
+}
+
+// All chapters in name order, image references turned into absolute file URLs.
+QString readChapters(const QString &dir, const QStringList &imageDirs)
+{
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        fail(QStringLiteral("no chapters (*.md) in %1").arg(dir));
+    static const QRegularExpression image(QStringLiteral(R"(!\[([^\]]*)\]\(([^)\s]+)\))"));
+    QString all;
+    for (const QString &name : files) {
+        QFile f(QDir(dir).filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot read %1").arg(f.fileName()));
+        QString text = QString::fromUtf8(f.readAll());
+        QString out;
+        qsizetype last = 0;
+        for (auto it = image.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            out += text.mid(last, m.capturedStart() - last);
+            out += QStringLiteral("![%1](%2)").arg(
+                m.captured(1), QUrl::fromLocalFile(findImage(m.captured(2), imageDirs)).toString());
+            last = m.capturedEnd();
+        }
+        out += text.mid(last);
+        all += out + QStringLiteral("\n\n");
+    }
+    return all;
+}
+
+void styleDocument(QTextDocument &doc, double textWidthPx)
+{
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextCursor c(b);
+        const int level = b.blockFormat().headingLevel();
+        QTextBlockFormat bf = b.blockFormat();
+        if (level > 0) {
+            // A whole new format: the importer's relative size would win over a merged one.
+            QTextCharFormat cf;
+            cf.setFontWeight(QFont::Bold);
+            cf.setFontPointSize(level == 1 ? 20 : level == 2 ? 14 : 11.5);
+            cf.setForeground(QColor(level == 1 ? 0x1f3d7a : 0x24488f));
+            QTextCursor text(b);
+            text.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            text.setCharFormat(cf);
+            bf.setTopMargin(level == 1 ? 0 : level == 2 ? 16 : 10);
+            bf.setBottomMargin(level == 1 ? 18 : 6);
+            // Every chapter starts on a page of its own.
+            if (level == 1 && b != doc.begin())
+                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            bf.setProperty(QTextFormat::BlockNonBreakableLines, true);
+        } else {
+            bf.setBottomMargin(qMax(bf.bottomMargin(), 5.0));
+            if (b.text().contains(QChar::ObjectReplacementCharacter)) {
+                bf.setAlignment(Qt::AlignHCenter);
+                bf.setTopMargin(6);
+                bf.setBottomMargin(4);
+            } else {
+                bf.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+            }
+        }
+        c.setBlockFormat(bf);
+
+        // Screenshots at most as wide as the text and never larger than they are.
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat img = frag.charFormat().toImageFormat();
+            const QSize size = QImageReader(QUrl(img.name()).toLocalFile()).size();
+            if (!size.isValid())
+                fail(QStringLiteral("unreadable image %1").arg(img.name()));
+            // Screenshots are grabbed at screen size; print them at 0.75 of it.
+            double w = size.width() * 0.75;
+            if (w > textWidthPx)
+                w = textWidthPx;
+            img.setWidth(w);
+            img.setHeight(w * size.height() / size.width());
+            QTextCursor ic(&doc);
+            ic.setPosition(frag.position());
+            ic.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
+            ic.setCharFormat(img);
+        }
+    }
+}
+
+// Tables with thin rules and a shaded header row.
+void styleTables(QTextDocument &doc)
+{
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QTextTableFormat tf = table->format();
+        tf.setBorder(0.5);
+        tf.setBorderBrush(QColor(0x9aa7c0));
+        tf.setBorderCollapse(true);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setCellPadding(3);
+        tf.setCellSpacing(0);
+        tf.setTopMargin(4);
+        tf.setBottomMargin(8);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setHeaderRowCount(1);
+        table->setFormat(tf);
+        for (int col = 0; col < table->columns(); ++col) {
+            QTextTableCell cell = table->cellAt(0, col);
+            QTextCharFormat cf = cell.format();
+            cf.setBackground(QColor(0xe3e9f4));
+            cell.setFormat(cf);
+        }
+    }
+}
+
+// Chapter and section headings with the page each starts on.
+QList<Heading> collectHeadings(QTextDocument &doc)
+{
+    QList<Heading> out;
+    const double pageHeight = doc.pageSize().height();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const int level = b.blockFormat().headingLevel();
+        if (level < 1 || level > 2)
+            continue;
+        const QRectF r = doc.documentLayout()->blockBoundingRect(b);
+        out.append({level, b.text().trimmed(), int((r.top() + 1) / pageHeight)});
+    }
+    return out;
+}
+
+// The table of contents as a document of its own; firstPage is the printed number
+// of the first chapter page.
+std::unique_ptr<QTextDocument> buildToc(const QList<Heading> &headings, int firstPage, QPaintDevice *device,
+                                        const QSizeF &pageSize)
+{
+    auto toc = std::make_unique<QTextDocument>();
+    toc->documentLayout()->setPaintDevice(device);
+    toc->setPageSize(pageSize);
+    toc->setDocumentMargin(0);
+    toc->setDefaultFont(QFont(kFont, 10));
+    QTextCursor c(toc.get());
+    QTextBlockFormat hf;
+    hf.setBottomMargin(18);
+    QTextCharFormat hc;
+    hc.setFontPointSize(20);
+    hc.setFontWeight(QFont::Bold);
+    hc.setForeground(QColor(0x1f3d7a));
+    c.setBlockFormat(hf);
+    c.insertText(QStringLiteral("Inhaltsverzeichnis"), hc);
+
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellPadding(2);
+    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 88),
+                                  QTextLength(QTextLength::PercentageLength, 12)});
+    c.movePosition(QTextCursor::End);
+    QTextTable *table = c.insertTable(int(headings.size()), 2, tf);
+    for (int i = 0; i < headings.size(); ++i) {
+        const Heading &h = headings[i];
+        QTextCharFormat cf;
+        cf.setFontPointSize(h.level == 1 ? 11 : 10);
+        cf.setFontWeight(h.level == 1 ? QFont::Bold : QFont::Normal);
+        QTextBlockFormat left;
+        left.setLeftMargin(h.level == 1 ? 0 : 18);
+        if (h.level == 1 && i > 0)
+            left.setTopMargin(6);
+        QTextCursor lc = table->cellAt(i, 0).firstCursorPosition();
+        lc.setBlockFormat(left);
+        lc.insertText(h.text, cf);
+        QTextBlockFormat right = left;
+        right.setLeftMargin(0);
+        right.setAlignment(Qt::AlignRight);
+        QTextCursor rc = table->cellAt(i, 1).firstCursorPosition();
+        rc.setBlockFormat(right);
+        rc.insertText(QString::number(h.page + firstPage), cf);
+    }
+    return toc;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // A build machine has no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkmanual <input.html> <output.pdf>\n");
+    QStringList args = app.arguments().mid(1);
+    QString version;
+    if (args.size() >= 2 && args[0] == QLatin1String("--version")) {
+        version = args[1];
+        args = args.mid(2);
+    }
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: mkmanual [--version V] <output.pdf> <chapter folder> <image folder>...\n");
         return 2;
     }
-    QFile in(QString::fromLocal8Bit(argv[1]));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
-        return 1;
-    }
-    QTextDocument doc;
-    doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    doc.setHtml(QString::fromUtf8(in.readAll()));
-    QPdfWriter pdf(QString::fromLocal8Bit(argv[2]));
-    pdf.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+    const QString output = args[0];
+    const QString chapters = readChapters(args[1], args.mid(2));
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("cannot write %1").arg(output));
+    QPdfWriter pdf(&file);
+    pdf.setResolution(300);
+    pdf.setTitle(kTitle + QStringLiteral(" – ") + kSubtitle);
+    pdf.setCreator(kTitle);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(22, 20, 22, 18),
                                   QPageLayout::Millimeter));
-    doc.print(&pdf);
+    const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    const double mm = pdf.resolution() / 25.4;
+    // Room for the running head and the page number inside the margins.
+    const QRectF body(0, 10 * mm, page.width(), page.height() - 22 * mm);
+    // Image widths are in the layout's 96-dpi pixels.
+    const double textWidthPx = body.width() * 96.0 / pdf.resolution();
+
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&pdf);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(QFont(kFont, 10));
+    doc.setMarkdown(chapters);
+    doc.setPageSize(body.size());
+    styleDocument(doc, textWidthPx);
+    styleTables(doc);
+    QList<Heading> headings = collectHeadings(doc);
+    if (headings.isEmpty() || headings.first().level != 1)
+        fail(QStringLiteral("the chapters must start with a level-1 heading"));
+
+    // The contents pages push the chapters back; lay them out until the count holds.
+    int tocPages = 1;
+    std::unique_ptr<QTextDocument> toc;
+    for (int round = 0; round < 4; ++round) {
+        toc = buildToc(headings, 2 + tocPages, &pdf, body.size());
+        if (toc->pageCount() == tocPages)
+            break;
+        tocPages = toc->pageCount();
+    }
+
+    QPainter p(&pdf);
+    const QFont small(kFont, 8);
+    auto furniture = [&](int number, const QString &head) {
+        p.save();
+        p.setFont(small);
+        p.setPen(QColor(0x555555));
+        const QRectF top(0, 0, page.width(), 6 * mm);
+        p.drawText(top, Qt::AlignLeft | Qt::AlignBottom, kTitle + QStringLiteral(" – ") + kSubtitle);
+        p.drawText(top, Qt::AlignRight | Qt::AlignBottom, head);
+        p.setPen(QPen(QColor(0x9aa7c0), 0.25 * mm));
+        p.drawLine(QPointF(0, 7 * mm), QPointF(page.width(), 7 * mm));
+        p.setPen(QColor(0x555555));
+        p.drawText(QRectF(0, page.height() - 6 * mm, page.width(), 6 * mm), Qt::AlignHCenter | Qt::AlignBottom,
+                   QStringLiteral("Seite %1").arg(number));
+        p.restore();
+    };
+    auto drawPage = [&](QTextDocument &d, int index) {
+        p.save();
+        p.translate(body.left(), body.top() - index * body.height());
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = QRectF(0, index * body.height(), body.width(), body.height());
+        p.setClipRect(ctx.clip);
+        d.documentLayout()->draw(&p, ctx);
+        p.restore();
+    };
+
+    // Title page.
+    {
+        QFont big(kFont, 30, QFont::Bold);
+        p.setFont(big);
+        p.setPen(QColor(0x1f3d7a));
+        const QRectF band(0, page.height() * 0.28, page.width(), 22 * mm);
+        p.drawText(band, Qt::AlignCenter, kTitle);
+        p.setFont(QFont(kFont, 20));
+        p.drawText(band.translated(0, 22 * mm), Qt::AlignCenter, kSubtitle);
+        p.setFont(QFont(kFont, 11));
+        p.setPen(QColor(0x333333));
+        QString line = QStringLiteral("Vereinsprogramm für die Korbball-Abteilung");
+        p.drawText(band.translated(0, 48 * mm), Qt::AlignCenter, line);
+        if (!version.isEmpty())
+            p.drawText(band.translated(0, 58 * mm), Qt::AlignCenter, QStringLiteral("Version %1").arg(version));
+        p.setFont(small);
+        p.drawText(QRectF(0, page.height() - 10 * mm, page.width(), 10 * mm), Qt::AlignCenter,
+                   QStringLiteral("Stand: %1").arg(QLocale(QLocale::German).toString(QDate::currentDate(),
+                                                                                       QStringLiteral("MMMM yyyy"))));
+    }
+    int number = 1;
+    for (int i = 0; i < toc->pageCount(); ++i) {
+        pdf.newPage();
+        ++number;
+        furniture(number, QStringLiteral("Inhaltsverzeichnis"));
+        drawPage(*toc, i);
+    }
+    QString chapter;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        pdf.newPage();
+        ++number;
+        for (const Heading &h : headings)
+            if (h.level == 1 && h.page <= i)
+                chapter = h.text;
+        furniture(number, chapter);
+        drawPage(doc, i);
+    }
+    p.end();
+    if (!file.commit())
+        fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }
