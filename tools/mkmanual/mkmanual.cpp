@@ -34,7 +34,17 @@ namespace {
 
 const QString kTitle = QStringLiteral("Velmora für Korbball");
 const QString kSubtitle = QStringLiteral("Handbuch");
-const QString kFont = QStringLiteral("DejaVu Sans");
+const QString kFontFamily = QStringLiteral("DejaVu Sans");
+
+// No ligatures, so that searching and copying "fi" or "fl" in a viewer works.
+QFont manualFont(double points, int weight = QFont::Normal)
+{
+    QFont f(kFontFamily);
+    f.setPointSizeF(points);
+    f.setWeight(QFont::Weight(weight));
+    f.setStyleStrategy(QFont::PreferNoShaping);
+    return f;
+}
 
 struct Heading {
     int level;
@@ -197,7 +207,7 @@ std::unique_ptr<QTextDocument> buildToc(const QList<Heading> &headings, int firs
     toc->documentLayout()->setPaintDevice(device);
     toc->setPageSize(pageSize);
     toc->setDocumentMargin(0);
-    toc->setDefaultFont(QFont(kFont, 10));
+    toc->setDefaultFont(manualFont(10));
     QTextCursor c(toc.get());
     QTextBlockFormat hf;
     hf.setBottomMargin(18);
@@ -278,7 +288,7 @@ int main(int argc, char **argv)
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&pdf);
     doc.setDocumentMargin(0);
-    doc.setDefaultFont(QFont(kFont, 10));
+    doc.setDefaultFont(manualFont(10));
     doc.setMarkdown(chapters);
     doc.setPageSize(body.size());
     styleDocument(doc, textWidthPx);
@@ -298,7 +308,7 @@ int main(int argc, char **argv)
     }
 
     QPainter p(&pdf);
-    const QFont small(kFont, 8);
+    const QFont small = manualFont(8);
     auto furniture = [&](int number, const QString &head) {
         p.save();
         p.setFont(small);
@@ -325,14 +335,14 @@ int main(int argc, char **argv)
 
     // Title page.
     {
-        QFont big(kFont, 30, QFont::Bold);
+        QFont big = manualFont(30, QFont::Bold);
         p.setFont(big);
         p.setPen(QColor(0x1f3d7a));
         const QRectF band(0, page.height() * 0.28, page.width(), 22 * mm);
         p.drawText(band, Qt::AlignCenter, kTitle);
-        p.setFont(QFont(kFont, 20));
+        p.setFont(manualFont(20));
         p.drawText(band.translated(0, 22 * mm), Qt::AlignCenter, kSubtitle);
-        p.setFont(QFont(kFont, 11));
+        p.setFont(manualFont(11));
         p.setPen(QColor(0x333333));
         QString line = QStringLiteral("Vereinsprogramm für die Korbball-Abteilung");
         p.drawText(band.translated(0, 48 * mm), Qt::AlignCenter, line);
