@@ -55,6 +55,9 @@ chroot "$ROOT" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-in
 chroot "$ROOT" dpkg -s velmora | sed -n 's/^Version: /   installiert: velmora /p'
 chroot "$ROOT" id anna > /dev/null 2>&1 || chroot "$ROOT" useradd -m anna
 chroot "$ROOT" rm -rf /home/anna/.local/share/Velmora
+# The system's folder before the start: the program must never write there.
+listing() { chroot "$ROOT" find /opt/velmora -printf '%p %m %u %s %T@\n' | sort; }
+before=$(listing)
 
 echo "== Starten über den Starter (als anna, virtueller Bildschirm)"
 n=99
@@ -94,11 +97,13 @@ home=$ROOT/home/anna/.local/share/Velmora
 for f in VelmoraKB VMXUpdate VelmoraKB_Handbuch.PDF VelmoraKB.qch Daten/Velmora.mad Berichte Import-Export Sicherung; do
   if [ -e "$home/$f" ]; then echo "   vorhanden: ~anna/.local/share/Velmora/$f"; else echo "   FEHLT: $f" >&2; ok=1; fi
 done
-owner=$(stat -c %U "$home/VelmoraKB")
-[ "$owner" = anna ] || { echo "   Programmordner gehört $owner, nicht anna" >&2; ok=1; }
-if find "$ROOT/opt/velmora" -newer "$ROOT/tmp/velmora.deb" | grep -q .; then
+owner=$(chroot "$ROOT" stat -c %U /home/anna/.local/share/Velmora/Daten/Velmora.mad)
+[ "$owner" = anna ] || { echo "   Die Datenbank gehört $owner, nicht anna" >&2; ok=1; }
+if [ "$(listing)" != "$before" ]; then
   echo "   /opt/velmora wurde verändert" >&2
   ok=1
+else
+  echo "   /opt/velmora unverändert"
 fi
 [ "$ok" -eq 0 ] && echo "== Erfolg: Paket installiert, Velmora startet über den Starter." || echo "== FEHLER" >&2
 exit "$ok"
