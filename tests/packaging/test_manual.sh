@@ -14,10 +14,12 @@ pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 check "a few dozen pages (has ${pages:-0})" test "${pages:-0}" -ge 30
 
 pdftotext -layout "$pdf" "$work/all.txt"
+pdftohtml -xml -i -q -f 1 -l 1 "$pdf" "$work/outline" > /dev/null 2>&1
 check "a table of contents" grep -q "Inhaltsverzeichnis" "$work/all.txt"
 
-# Every chapter (the first heading of each file) is in the contents with the page
-# it really starts on: that page's text begins with the running head and the title.
+# Every chapter (the first heading of each file) is in the contents and in the
+# bookmarks with the page it really starts on: that page's text begins with the
+# running head and the title.
 for f in "$chapters"/*.md; do
   title=$(sed -n 's/^# //p' "$f" | head -n 1)
   line=$(grep -m1 -E "^${title} +[0-9]+$" "$work/all.txt")
@@ -27,6 +29,7 @@ for f in "$chapters"/*.md; do
   pdftotext -layout -f "$page" -l "$page" "$pdf" "$work/page.txt"
   check "\"$title\" starts on page $page" bash -c "grep -v '^\s*$' '$work/page.txt' | sed -n 2p | grep -qx '$title'"
   check "page $page is numbered $page" grep -q "Seite $page\$" "$work/page.txt"
+  check "bookmark \"$title\" leads to page $page" grep -qx "<item page=\"$page\">$title</item>" "$work/outline.xml"
 done
 
 # Real screenshots: many pictures, each at the size the windows were grabbed at.

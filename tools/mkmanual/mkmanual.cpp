@@ -8,6 +8,8 @@
 // folder that holds the name wins. A missing image or chapter fails the build, so a
 // manual with holes is never shipped.
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QMap>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QLocale>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,7 +52,8 @@ QFont manualFont(double points, int weight = QFont::Normal)
 struct Heading {
     int level;
     QString text;
-    int page; // counted from 0 within the chapters
+    int page;   // counted from 0 within the chapters
+    double top; // within its page, in the layout's device units
 };
 
 void fail(const QString &text)
@@ -193,7 +197,8 @@ QList<Heading> collectHeadings(QTextDocument &doc)
         if (level < 1 || level > 2)
             continue;
         const QRectF r = doc.documentLayout()->blockBoundingRect(b);
-        out.append({level, b.text().trimmed(), int((r.top() + 1) / pageHeight)});
+        const int page = int((r.top() + 1) / pageHeight);
+        out.append({level, b.text().trimmed(), page, r.top() - page * pageHeight});
     }
     return out;
 }
@@ -248,6 +253,142 @@ std::unique_ptr<QTextDocument> buildToc(const QList<Heading> &headings, int firs
     return toc;
 }
 
+// A PDF text string: UTF-16BE with its byte-order mark, as hex.
+QByteArray pdfText(const QString &text)
+{
+    QByteArray out = "<FEFF";
+    for (const QChar c : text)
+        out += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    return out + ">";
+}
+
+// Object numbers of the pages, in page order, from the flat page tree the
+// writer makes; empty when the file is not laid out that way.
+QList<int> pageObjects(const QByteArray &pdf)
+{
+    static const QRegularExpression pagesRef(QStringLiteral(R"(/Type /Catalog\s*/Pages (\d+) 0 R)"));
+    const auto m = pagesRef.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return {};
+    const QByteArray head = m.captured(1).toLatin1() + " 0 obj\n";
+    qsizetype at = pdf.indexOf("\n" + head);
+    if (at < 0)
+        return {};
+    const qsizetype open = pdf.indexOf('[', at), close = pdf.indexOf(']', open);
+    const qsizetype end = pdf.indexOf("endobj", at);
+    if (open < 0 || close < 0 || close > end || pdf.mid(at, open - at).contains("/Type /Pages") == false)
+        return {};
+    QList<int> out;
+    static const QRegularExpression ref(QStringLiteral(R"((\d+) 0 R)"));
+    for (auto it = ref.globalMatch(QString::fromLatin1(pdf.mid(open, close - open))); it.hasNext();)
+        out.append(it.next().captured(1).toInt());
+    return out;
+}
+
+struct OutlineEntry {
+    QString title;
+    int page;      // counted from 0 over the whole file
+    double top;    // points from the bottom of the page
+    QList<OutlineEntry> children;
+};
+
+// Adds bookmarks for the chapters and their sections as an incremental update:
+// new objects, a catalog that names them, and a cross-reference section that
+// points back to the writer's one. Fails (false) on a layout it does not know.
+bool appendOutline(QByteArray &pdf, const QList<OutlineEntry> &chapters)
+{
+    const QList<int> pages = pageObjects(pdf);
+    static const QRegularExpression tail(
+        QStringLiteral(R"(trailer\s*<<\s*/Size (\d+)\s*/Info (\d+) 0 R\s*/Root (\d+) 0 R\s*>>\s*startxref\s*(\d+)\s*%%EOF\s*$)"));
+    const auto t = tail.match(QString::fromLatin1(pdf.right(400)));
+    if (pages.isEmpty() || !t.hasMatch())
+        return false;
+    const int size = t.captured(1).toInt(), info = t.captured(2).toInt(), root = t.captured(3).toInt();
+    const qint64 oldXref = t.captured(4).toLongLong();
+    const QByteArray catalogHead = "\n" + QByteArray::number(root) + " 0 obj\n";
+    const qsizetype catAt = pdf.indexOf(catalogHead);
+    const qsizetype catOpen = pdf.indexOf("<<", catAt), catClose = pdf.indexOf(">>\nendobj", catAt);
+    if (catAt < 0 || catOpen < 0 || catClose < 0)
+        return false;
+    const QByteArray catalogBody = pdf.mid(catOpen + 2, catClose - catOpen - 2);
+
+    // Object numbers: the outline root, then every entry depth first.
+    int next = size;
+    const int outlineRoot = next++;
+    struct Placed {
+        const OutlineEntry *entry;
+        int number;
+        int parent;
+    };
+    QList<Placed> placed;
+    QMap<int, QList<int>> kids; // outline object -> its entries in order
+    std::function<void(const OutlineEntry &, int)> place = [&](const OutlineEntry &e, int parent) {
+        const int number = next++;
+        placed.append({&e, number, parent});
+        kids[parent].append(number);
+        for (const OutlineEntry &c : e.children)
+            place(c, number);
+    };
+    for (const OutlineEntry &c : chapters)
+        place(c, outlineRoot);
+    const QList<int> top = kids.value(outlineRoot);
+    if (top.isEmpty())
+        return false;
+
+    QMap<int, qint64> offsets;
+    QByteArray add = "\n";
+    auto object = [&](int number, const QByteArray &body) {
+        offsets[number] = pdf.size() + add.size();
+        add += QByteArray::number(number) + " 0 obj\n<<\n" + body + ">>\nendobj\n";
+    };
+    auto siblings = [](const QList<int> &list, int number, QByteArray &body) {
+        const qsizetype i = list.indexOf(number);
+        if (i > 0)
+            body += "/Prev " + QByteArray::number(list[i - 1]) + " 0 R\n";
+        if (i + 1 < list.size())
+            body += "/Next " + QByteArray::number(list[i + 1]) + " 0 R\n";
+    };
+    object(outlineRoot, "/Type /Outlines\n/First " + QByteArray::number(top.first()) + " 0 R\n/Last "
+                            + QByteArray::number(top.last()) + " 0 R\n/Count " + QByteArray::number(top.size())
+                            + "\n");
+    for (const Placed &p : placed) {
+        if (p.entry->page < 0 || p.entry->page >= pages.size())
+            return false;
+        QByteArray body = "/Title " + pdfText(p.entry->title) + "\n/Parent " + QByteArray::number(p.parent)
+                          + " 0 R\n/Dest [" + QByteArray::number(pages[p.entry->page]) + " 0 R /XYZ null "
+                          + QByteArray::number(p.entry->top, 'f', 1) + " null]\n";
+        siblings(kids.value(p.parent), p.number, body);
+        const QList<int> children = kids.value(p.number);
+        if (!children.isEmpty())
+            body += "/First " + QByteArray::number(children.first()) + " 0 R\n/Last "
+                    + QByteArray::number(children.last()) + " 0 R\n/Count -" + QByteArray::number(children.size())
+                    + "\n";
+        object(p.number, body);
+    }
+    object(root, catalogBody.trimmed() + "\n/Outlines " + QByteArray::number(outlineRoot)
+                     + " 0 R\n/PageMode /UseOutlines\n");
+
+    const qint64 xref = pdf.size() + add.size();
+    add += "xref\n0 1\n0000000000 65535 f \n";
+    for (auto it = offsets.cbegin(); it != offsets.cend();) {
+        // Runs of consecutive numbers form one subsection.
+        auto end = it;
+        int count = 0;
+        while (end != offsets.cend() && end.key() == it.key() + count) {
+            ++end;
+            ++count;
+        }
+        add += QByteArray::number(it.key()) + " " + QByteArray::number(count) + "\n";
+        for (; it != end; ++it)
+            add += QByteArray::number(it.value()).rightJustified(10, '0') + " 00000 n \n";
+    }
+    add += "trailer\n<<\n/Size " + QByteArray::number(next) + "\n/Info " + QByteArray::number(info)
+           + " 0 R\n/Root " + QByteArray::number(root) + " 0 R\n/Prev " + QByteArray::number(oldXref)
+           + "\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += add;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -269,10 +410,9 @@ int main(int argc, char **argv)
     const QString output = args[0];
     const QString chapters = readChapters(args[1], args.mid(2));
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("cannot write %1").arg(output));
-    QPdfWriter pdf(&file);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
     pdf.setResolution(300);
     pdf.setTitle(kTitle + QStringLiteral(" – ") + kSubtitle);
     pdf.setCreator(kTitle);
@@ -371,7 +511,26 @@ int main(int argc, char **argv)
         drawPage(doc, i);
     }
     p.end();
-    if (!file.commit())
+
+    // Bookmarks: chapters with their sections, each at its heading.
+    const double pointsPerUnit = 72.0 / pdf.resolution();
+    const QPageLayout layout = pdf.pageLayout();
+    const double pageTop = layout.fullRect(QPageLayout::Point).height() - layout.margins(QPageLayout::Point).top();
+    const int firstChapterPage = 1 + toc->pageCount();
+    QList<OutlineEntry> outline;
+    for (const Heading &h : headings) {
+        OutlineEntry e{h.text, firstChapterPage + h.page, pageTop - (body.top() + h.top) * pointsPerUnit, {}};
+        if (h.level == 1)
+            outline.append(e);
+        else
+            outline.last().children.append(e);
+    }
+    QByteArray bytes = buffer.data();
+    if (!appendOutline(bytes, outline))
+        fail(QStringLiteral("the PDF writer's layout is unknown; no bookmarks"));
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }
