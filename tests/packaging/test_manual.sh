@@ -33,7 +33,8 @@ for f in "$chapters"/*.md; do
 done
 
 # Real screenshots: many pictures, each at the size the windows were grabbed at.
-pdfimages -list "$pdf" | tail -n +3 > "$work/images.txt"
+# The title page carries the logo; the screenshots follow.
+pdfimages -list "$pdf" | tail -n +3 | awk '$1 != 1' > "$work/images.txt"
 images=$(wc -l < "$work/images.txt")
 check "several screenshots (has $images)" test "$images" -ge 20
 check "screenshots at window size" awk '$4 < 300 || $5 < 200 { bad = 1 } END { exit bad }' "$work/images.txt"

@@ -2,7 +2,7 @@
 // PDF that ships beside the program, with a title page, a table of contents with
 // page numbers, running heads and page numbers.
 //
-//   mkmanual [--version V] <output.pdf> <chapter folder> <image folder>...
+//   mkmanual [--version V] [--logo picture] <output.pdf> <chapter folder> <image folder>...
 //
 // Images are named bare in the chapters (![Text](topic9.png)); the first image
 // folder that holds the name wins. A missing image or chapter fails the build, so a
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,6 +25,7 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -184,6 +186,28 @@ void styleTables(QTextDocument &doc)
             cf.setBackground(QColor(0xe3e9f4));
             cell.setFormat(cf);
         }
+    }
+}
+
+// A heading left alone at the foot of a page moves to the next one with its text.
+void keepHeadingsWithText(QTextDocument &doc)
+{
+    const double pageHeight = doc.pageSize().height();
+    // The first line, not the block: a line that does not fit is pushed down
+    // inside its block.
+    auto pageOf = [&](const QTextBlock &b) {
+        double top = doc.documentLayout()->blockBoundingRect(b).top();
+        if (b.layout() && b.layout()->lineCount() > 0)
+            top += b.layout()->lineAt(0).y();
+        return int((top + 1) / pageHeight);
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlock next = b.next();
+        if (b.blockFormat().headingLevel() == 0 || !next.isValid() || pageOf(next) == pageOf(b))
+            continue;
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(b).setBlockFormat(bf);
     }
 }
 
@@ -398,15 +422,24 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString version;
-    if (args.size() >= 2 && args[0] == QLatin1String("--version")) {
-        version = args[1];
+    QString version, logoFile;
+    while (args.size() >= 2 && args[0].startsWith(QLatin1String("--"))) {
+        if (args[0] == QLatin1String("--version"))
+            version = args[1];
+        else if (args[0] == QLatin1String("--logo"))
+            logoFile = args[1];
+        else
+            break;
         args = args.mid(2);
     }
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: mkmanual [--version V] <output.pdf> <chapter folder> <image folder>...\n");
+        std::fprintf(stderr, "usage: mkmanual [--version V] [--logo picture] <output.pdf> <chapter folder> "
+                             "<image folder>...\n");
         return 2;
     }
+    QImage logo;
+    if (!logoFile.isEmpty() && !logo.load(logoFile))
+        fail(QStringLiteral("unreadable logo %1").arg(logoFile));
     const QString output = args[0];
     const QString chapters = readChapters(args[1], args.mid(2));
 
@@ -433,6 +466,7 @@ int main(int argc, char **argv)
     doc.setPageSize(body.size());
     styleDocument(doc, textWidthPx);
     styleTables(doc);
+    keepHeadingsWithText(doc);
     QList<Heading> headings = collectHeadings(doc);
     if (headings.isEmpty() || headings.first().level != 1)
         fail(QStringLiteral("the chapters must start with a level-1 heading"));
@@ -475,6 +509,10 @@ int main(int argc, char **argv)
 
     // Title page.
     {
+        if (!logo.isNull()) {
+            const double side = 45 * mm;
+            p.drawImage(QRectF((page.width() - side) / 2, page.height() * 0.28 - side - 12 * mm, side, side), logo);
+        }
         QFont big = manualFont(30, QFont::Bold);
         p.setFont(big);
         p.setPen(QColor(0x1f3d7a));
