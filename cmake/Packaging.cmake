@@ -45,6 +45,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${VELMORA_PACKAGE_DIR})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libqt6sql6-sqlite, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, fonts-liberation2, xdg-utils")
+# The manual opens in the desktop's PDF viewer.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pdf-viewer")
 # One package with the program folder and the desktop pieces.
 set(CPACK_COMPONENTS_ALL Unspecified desktop)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
