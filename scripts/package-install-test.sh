@@ -3,16 +3,18 @@
 # holds nothing but a minimal system), starts Velmora from its launcher as an
 # ordinary user on a virtual screen and takes a screenshot of the main window.
 # Needs root, debootstrap and network access to the Debian mirror; takes a few
-# minutes (the chroot is kept for the next run).
+# minutes. The minimal system is made once and kept untouched; every run installs
+# into a fresh copy of it.
 #
-#   scripts/package-install-test.sh [build folder] [chroot folder]
+#   scripts/package-install-test.sh [build folder] [folder of the minimal system]
 #
 # The build folder is configured as a release build without tests when it is
 # new. Writes the screenshot to <build folder>/paket-test.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=$(realpath -m "${1:-build-pkg}")
-ROOT=$(realpath -m "${2:-build-chroot/root}")
+BASE=$(realpath -m "${2:-build-chroot/root}")
+ROOT=$BASE-lauf
 [ "$(id -u)" -eq 0 ] || { echo "Bitte als root starten (chroot, mount)." >&2; exit 1; }
 command -v debootstrap > /dev/null || apt-get install -y debootstrap
 command -v xwininfo > /dev/null || apt-get install -y x11-utils
@@ -28,10 +30,16 @@ deb=$(ls "$BUILD"/paket/velmora_*_amd64.deb)
 echo "   $deb"
 
 echo "== Frisches Debian 12 ($ROOT)"
-if [ ! -x "$ROOT/usr/bin/apt-get" ]; then
-  rm -rf "$ROOT"
-  debootstrap --variant=minbase bookworm "$ROOT" http://deb.debian.org/debian
+if [ ! -x "$BASE/usr/bin/apt-get" ]; then
+  rm -rf "$BASE"
+  debootstrap --variant=minbase bookworm "$BASE" http://deb.debian.org/debian
 fi
+if mountpoint -q "$ROOT/proc" 2> /dev/null; then
+  echo "Ein früherer Lauf ist noch eingehängt: $ROOT" >&2
+  exit 1
+fi
+rm -rf "$ROOT"
+cp -a "$BASE" "$ROOT"
 
 display=""
 mounted=()

@@ -1,6 +1,6 @@
 // Build tool: turns the manual's chapters (Markdown, docs/handbuch/*.md) into the
 // PDF that ships beside the program, with a title page, a table of contents with
-// page numbers, running heads and page numbers.
+// page numbers, bookmarks for chapters and sections, running heads and page numbers.
 //
 //   mkmanual [--version V] [--logo picture] <output.pdf> <chapter folder> <image folder>...
 //
@@ -9,7 +9,6 @@
 // manual with holes is never shipped.
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QMap>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -17,6 +16,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
+#include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,11 +26,10 @@
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
-#include <QLocale>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
