@@ -1,6 +1,8 @@
 // Start-up to the first painted main window, against a bare Qt window started
-// the same way (a fresh process each, alternating) in the same run.
-//   bench_startup [runs]        prints median times and the ratio
+// the same way (a fresh process each, alternating) in the same run. A second
+// floor, a bare window showing one line of text, shows how much of the gap is
+// the font set-up and glyphs that any window with text pays.
+//   bench_startup [runs]        prints median times and the ratios
 #include "app/TStart.h"
 #include "platform/ui/QtMessages.h"
 
@@ -9,6 +11,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,16 +40,22 @@ private:
     QWidget *m_window;
 };
 
-int child(int argc, char **argv, bool velmora)
+enum class Mode { Bare, Text, Velmora };
+
+int child(int argc, char **argv, Mode mode)
 {
     QApplication app(argc, argv);
     vm::QtMessages messages;
     vm::Messages::setBackend(&messages);
     QWidget *window = nullptr;
-    if (velmora)
+    if (mode == Mode::Velmora) {
         window = new vm::TStart();
-    else
-        window = new QMainWindow();
+    } else {
+        auto *bare = new QMainWindow();
+        if (mode == Mode::Text)
+            bare->setCentralWidget(new QLabel(QStringLiteral("Velmora für Korbball")));
+        window = bare;
+    }
     FirstPaint probe(window);
     app.installEventFilter(&probe);
     window->show();
@@ -101,7 +110,10 @@ double median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--child") == 0)
-        return child(argc, argv, qstrcmp(argv[2], "velmora") == 0);
+        return child(argc, argv,
+                     qstrcmp(argv[2], "velmora") == 0 ? Mode::Velmora
+                     : qstrcmp(argv[2], "text") == 0  ? Mode::Text
+                                                      : Mode::Bare);
 
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
@@ -113,14 +125,16 @@ int main(int argc, char **argv)
     runOnce(self, "velmora", home); // first start creates the database
     runOnce(self, "bare", home);
 
-    std::vector<double> bare, velmora;
+    std::vector<double> bare, text, velmora;
     for (int i = 0; i < runs; ++i) {
         bare.push_back(runOnce(self, "bare", home));
+        text.push_back(runOnce(self, "text", home));
         velmora.push_back(runOnce(self, "velmora", home));
     }
-    const double b = median(bare), v = median(velmora);
+    const double b = median(bare), t = median(text), v = median(velmora);
     std::printf("start-up to first paint (median of %d): bare window %.1f ms, VelmoraKB %.1f ms, ratio %.2f "
                 "(target <= 1.5)\n",
                 runs, b, v, v / b);
+    std::printf("  bare window with one line of text %.1f ms, VelmoraKB against it %.2f\n", t, v / t);
     return 0;
 }
