@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/RoleProxy.h"
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "sheets/SheetArchive.h"
 #include "sheets/TeamRegistration.h"
@@ -64,6 +65,7 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->lblRegel->setText(kRule);
+    markColoured(ui->lblSpielerAus, QColor(0, 0, 0xc0));
     // The wrapped rule needs three lines at the narrowest width; the layout's hint counts fewer.
     ui->lblRegel->setMinimumHeight(3 * ui->lblRegel->fontMetrics().lineSpacing() + 2 * ui->lblRegel->margin()
                                    + 2 * ui->lblRegel->frameWidth() + 4);

@@ -1,10 +1,9 @@
 // Every skin keeps text readable in every state of a field and shows disabled
-// controls as disabled. Colours are read from the rendered window (a solid
-// block glyph gives the pure text colour), so style sheets and per-widget
-// palettes count as the user sees them.
+// controls as disabled, read from the rendered window.
 #include "core/Global.h"
 #include "core/TDM.h"
 #include "core/widgets/GlobalUi.h"
+#include "support/ShownColours.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -23,38 +22,9 @@ using namespace vm;
 
 namespace {
 
-const QString kBlock = QStringLiteral("\u2588\u2588");
-
-struct Shown {
-    QColor text;
-    QColor background;
-};
-
-// The widget as drawn inside its window: the background at its right end, the
-// text as the pixel of the middle row that differs most from it.
-Shown shown(QWidget *window, const QRect &area)
-{
-    const QImage img = window->grab(area).toImage();
-    const int y = img.height() / 2;
-    Shown s;
-    s.background = img.pixelColor(img.width() - 6, y);
-    s.text = s.background;
-    double best = 1;
-    for (int x = 5; x < img.width() - 5; ++x) {
-        const QColor c = img.pixelColor(x, y);
-        const double r = ContrastRatio(c, s.background);
-        if (r > best) {
-            best = r;
-            s.text = c;
-        }
-    }
-    return s;
-}
-
-Shown shown(QWidget *window, QWidget *w)
-{
-    return shown(window, QRect(w->mapTo(window, QPoint(0, 0)), w->size()));
-}
+using test::kBlock;
+using test::Shown;
+using test::shown;
 
 // A page of the main window with one control per state.
 struct StatesPage {

@@ -125,6 +125,8 @@ int main(int argc, char **argv)
     shoot("sheet_editor_dates.png");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     shoot("sheet_editor_bottom.png");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    failures += !tool.saveInSkins(w, QStringLiteral("sheet_editor_dates"));
     scroll->verticalScrollBar()->setValue(0);
     w.resize(w.minimumSize());
     shoot("sheet_editor_min.png");
