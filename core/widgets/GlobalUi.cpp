@@ -180,11 +180,13 @@ const char *const kPaperProperty = "vmPaper";
 
 // A paper form stays light: a light skin keeps its own colours there, a dark
 // one lends it the neutral light skin "Office 2007 Silver".
+constexpr int kPaperSkin = 9;
+
 const Skin &paperSkin(const Skin &s)
 {
     const bool light = RelativeLuminance(QColor(s.text)) < 0.5 && RelativeLuminance(QColor(s.baseText)) < 0.5
                        && RelativeLuminance(QColor(s.base)) > 0.5;
-    return light ? s : kSkins[9];
+    return light ? s : kSkins[kPaperSkin];
 }
 
 bool onPaper(const QWidget *w)

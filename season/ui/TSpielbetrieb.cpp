@@ -65,7 +65,7 @@ public:
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setAlignment(Qt::AlignCenter);
             // A style sheet, since the skins' style sheets win over a palette.
-            line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }")
+            line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: black; border: none; }")
                                     .arg(season::kGoalCellColour.name()));
         }
         return editor;
