@@ -34,14 +34,11 @@ QColor readableOn(const QColor &wanted, const QPalette &palette)
             w = std::min(w, ContrastRatio(c, b));
         return w;
     };
-    auto towards = [](const QColor &a, const QColor &b, double t) {
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                float(a.blueF() + (b.blueF() - a.blueF()) * t));
-    };
+    // Lighter or darker in the same hue and saturation, so a red stays a red.
+    const float hue = wanted.hslHueF(), saturation = wanted.hslSaturationF(), lightness = wanted.lightnessF();
     for (int step = 0; step <= 100; ++step)
-        for (const QColor &end : {QColor(Qt::black), QColor(Qt::white)}) {
-            const QColor c = towards(wanted, end, step / 100.0);
+        for (const float end : {0.0f, 1.0f}) {
+            const QColor c = QColor::fromHslF(hue, saturation, lightness + (end - lightness) * float(step) / 100.0f);
             if (worst(c) >= 4.5)
                 return c;
         }
@@ -72,8 +69,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_label && event->type() == QEvent::PaletteChange)
-            apply();
+        // After a skin change the label has its new palette only once the change has gone round.
+        if (watched == m_label
+            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+            QMetaObject::invokeMethod(this, [this] { apply(); }, Qt::QueuedConnection);
         return false;
     }
 

@@ -11,8 +11,8 @@ namespace vm {
 void markMustFill(QLineEdit *edit);
 // Bold and four points larger: the heading of a page or a group.
 void markHeading(QLabel *label);
-// `wanted` moved towards black or white, whichever gets there first, until it
-// reads (4.5 : 1) on the palette's window colour and the page gradient around it.
+// `wanted` made darker or lighter in its own hue, whichever gets there first,
+// until it reads (4.5 : 1) on the palette's window colour and the page gradient around it.
 QColor readableOn(const QColor &wanted, const QPalette &palette);
 // A red that reads on the label's background, for hints.
 QColor hintRed(const QPalette &palette);

@@ -57,7 +57,9 @@ TSpielerImport::TSpielerImport(TDM &dm, const ClubIdentity &club, QWidget *paren
         b->setAutoDefault(false);
     for (QLabel *l : {ui->lblExportTitel, ui->lblImportTitel})
         markHeading(l);
-    ui->lblDateiname->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont bold = ui->lblDateiname->font();
+    bold.setBold(true);
+    ui->lblDateiname->setFont(bold);
     markColoured(ui->lblDateiname, QColor(0, 0, 0xff));
     markColoured(ui->Label5, QColor(200, 0, 0));
     ui->btnMailSenden->setText(QStringLiteral("Exportdatei per \nMail versenden"));

@@ -2,6 +2,7 @@
 // controls as disabled, read from the rendered window.
 #include "core/Global.h"
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/GlobalUi.h"
 #include "support/ShownColours.h"
 #include "support/TestHome.h"
@@ -154,4 +155,31 @@ TEST(SkinColours, EveryStateIsReadableAndDisabledLooksDisabled)
     }
     tdm.closeMain();
     qApp->setStyleSheet(QString());
+}
+
+// A red hint stays red and readable through every skin change, on the
+// window it was built in.
+TEST(SkinColours, ColouredHintsFollowTheSkin)
+{
+    test::TestHome home(false, false);
+    TDM tdm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(tdm.create().ok());
+    ASSERT_TRUE(QSqlQuery(tdm.db()).exec(QStringLiteral("CREATE TABLE Lizenz (VereinNr VARCHAR(10), Skin SMALLINT)")));
+
+    StatesPage p;
+    p.label->setText(kBlock + QStringLiteral("      "));
+    p.label->setFixedWidth(120);
+    markColoured(p.label, QColor(0xb0, 0, 0));
+    p.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.main));
+    for (int i = 0; i < skinNames().size(); ++i) {
+        ASSERT_TRUE(ApplySkin(i, &p.main).ok()) << i;
+        QApplication::processEvents();
+        const Shown s = shown(&p.main, p.label);
+        const std::string skin = skinNames().at(i).toStdString();
+        EXPECT_GE(ContrastRatio(s.text, s.background), 4.5) << skin << ": " << s.text.name().toStdString();
+        EXPECT_GT(s.text.red(), s.text.green() + 40) << skin << ": " << s.text.name().toStdString();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, &p.main).ok());
+    tdm.closeMain();
 }
