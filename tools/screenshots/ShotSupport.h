@@ -102,7 +102,9 @@ public:
     }
     // The window in a light skin ("Office 2007 Luna"), the dark "Office 2007
     // Obsidian" and "Terminal", as stem + "_luna.png" and so on; the default
-    // skin again afterwards.
+    // skin again afterwards. The skin changes with the window open, which the
+    // program never does: controls with a style sheet of their own may keep
+    // the colours they were polished with.
     bool saveInSkins(QWidget &w, const QString &stem) const
     {
         const std::pair<int, const char *> skins[] = {{4, "luna"}, {5, "obsidian"}, {12, "terminal"}};

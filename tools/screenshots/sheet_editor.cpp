@@ -119,6 +119,7 @@ int main(int argc, char **argv)
     int failures = 0;
     auto shoot = [&](const char *name) { failures += !tool.save(w, name); };
     shoot("sheet_editor_normal.png");
+    failures += !tool.saveInSkins(w, QStringLiteral("sheet_editor_normal"));
     auto *scroll = child<QScrollArea>(w, "ScrollBox");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     child<QCalendarWidget>(w, "Kalender")->show();
