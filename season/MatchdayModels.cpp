@@ -244,6 +244,8 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     const int col = index.column();
     if (role == Qt::BackgroundRole)
         return isGoalColumn(col) ? QVariant(QBrush(kGoalCellColour)) : QVariant();
+    if (role == Qt::ForegroundRole)   // dark on the light goal cells in every skin
+        return isGoalColumn(col) ? QVariant(QBrush(Qt::black)) : QVariant();
     if (role == Qt::TextAlignmentRole && (col >= ColHeimTore && col <= ColGastTore || col == ColNr || col == ColGeprueft))
         return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)

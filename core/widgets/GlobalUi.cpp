@@ -174,6 +174,29 @@ const Skin &skinAt(int index)
     return kSkins[index >= 0 && index < 13 ? index : kDefaultSkin];
 }
 
+// The skin applied last; paper forms take their colours from it.
+int g_skin = kDefaultSkin;
+const char *const kPaperProperty = "vmPaper";
+
+// A paper form stays light: a light skin keeps its own colours there, a dark
+// one lends it the neutral light skin "Office 2007 Silver".
+constexpr int kPaperSkin = 9;
+
+const Skin &paperSkin(const Skin &s)
+{
+    const bool light = RelativeLuminance(QColor(s.text)) < 0.5 && RelativeLuminance(QColor(s.baseText)) < 0.5
+                       && RelativeLuminance(QColor(s.base)) > 0.5;
+    return light ? s : kSkins[kPaperSkin];
+}
+
+bool onPaper(const QWidget *w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        if (w->property(kPaperProperty).toBool())
+            return true;
+    return false;
+}
+
 QString fill(QString sheet, const Skin &s)
 {
     const std::pair<const char *, const char *> keys[] = {
@@ -252,6 +275,29 @@ QPalette paletteOf(const Skin &s)
     return p;
 }
 
+// A control with a style sheet inherits no palette from its parent, only the
+// application's: it gets the paper's directly.
+void setPaperPalette(QWidget *paper, const QPalette &palette)
+{
+    paper->setPalette(palette);
+    for (QWidget *w : paper->findChildren<QWidget *>())
+        if (w->testAttribute(Qt::WA_StyleSheet))
+            w->setPalette(palette);
+}
+
+// Every role set, so nothing of a dark application palette reaches the paper.
+QPalette paperPalette(const Skin &s)
+{
+    QPalette p = paletteOf(paperSkin(s));
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = QPalette::ColorGroup(g);
+            const auto role = QPalette::ColorRole(r);
+            p.setColor(group, role, p.color(group, role));
+        }
+    return p;
+}
+
 
 // What the skins change beyond the palette, drawn over Fusion: panels (group
 // boxes) with a single-line border in the skin's border colour and their
@@ -282,7 +328,7 @@ public:
     void drawControl(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
     {
         if (ce == CE_ShapedFrame && linedFrame(opt)) {
-            drawLine(p, opt->rect);
+            drawLine(p, opt->rect, skinFor(w));
             return;
         }
         QProxyStyle::drawControl(ce, opt, p, w);
@@ -305,11 +351,12 @@ public:
             QProxyStyle::drawComplexControl(cc, opt, p, w);
             return;
         }
+        const Skin &skin = skinFor(w);
         if (box->subControls & SC_GroupBoxFrame)
-            drawLine(p, subControlRect(cc, opt, SC_GroupBoxFrame, w));
+            drawLine(p, subControlRect(cc, opt, SC_GroupBoxFrame, w), skin);
         if ((box->subControls & SC_GroupBoxLabel) && !box->text.isEmpty()) {
             QPalette pal = box->palette;
-            pal.setBrush(QPalette::WindowText, QColor(m_skin->caption));
+            pal.setBrush(QPalette::WindowText, QColor(skin.caption));
             // Centred a little right of its place, where panels have always shown it.
             proxy()->drawItemText(p, subControlRect(cc, opt, SC_GroupBoxLabel, w).translated(2, 0),
                                   int(Qt::TextShowMnemonic | Qt::AlignHCenter | Qt::AlignVCenter), pal,
@@ -365,11 +412,13 @@ private:
         }
     }
 
-    void drawLine(QPainter *p, const QRect &r) const
+    const Skin &skinFor(const QWidget *w) const { return onPaper(w) ? paperSkin(*m_skin) : *m_skin; }
+
+    static void drawLine(QPainter *p, const QRect &r, const Skin &skin)
     {
         if (r.isEmpty())
             return;
-        const QColor c(m_skin->border);
+        const QColor c(skin.border);
         p->fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
         p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
         p->fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
@@ -381,6 +430,17 @@ private:
 };
 
 } // namespace
+
+void MarkPaper(QWidget *paper)
+{
+    if (!paper)
+        return;
+    paper->setProperty(kPaperProperty, true);
+    setPaperPalette(paper, paperPalette(skinAt(g_skin)));
+    // White like the fields; a style sheet here would pin its children's palettes.
+    paper->setBackgroundRole(QPalette::Base);
+    paper->setAutoFillBackground(true);
+}
 
 void MarkMustFill(QWidget *edit)
 {
@@ -430,6 +490,10 @@ Status ApplySkin(int index, QWidget *mainWindow)
         if (mainWindow)
             mainWindow->setAttribute(Qt::WA_StyledBackground);
         QApplication::setPalette(paletteOf(s));
+        g_skin = index;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->property(kPaperProperty).toBool())
+                setPaperPalette(w, paperPalette(s));
         // Every window has its new colours when this returns, as callers expect.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
     }

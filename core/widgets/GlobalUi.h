@@ -27,6 +27,9 @@ void SuspendGridRedraw(QWidget *grid, bool suspend);
 // application and the main window's pages, sets app().calendarStyle and stores
 // the index in Lizenz.Skin.
 Status ApplySkin(int index, QWidget *mainWindow);
+// A paper form (a sheet as it looks printed): white, dark text in every skin,
+// its controls, panels and captions in a light palette of its own.
+void MarkPaper(QWidget *paper);
 // Fields the user must fill: light yellow with dark text in every skin (dimmed when disabled).
 void MarkMustFill(QWidget *edit);
 // WCAG 2 relative luminance (0 black .. 1 white) and contrast ratio (1 .. 21).

@@ -33,6 +33,7 @@ void setCell(QTableWidget *grid, int row, int column, const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
     item->setBackground(Qt::white);
+    item->setForeground(Qt::black);   // on white in every skin
     grid->setItem(row, column, item);
 }
 
@@ -56,7 +57,11 @@ TSpielerImport::TSpielerImport(TDM &dm, const ClubIdentity &club, QWidget *paren
         b->setAutoDefault(false);
     for (QLabel *l : {ui->lblExportTitel, ui->lblImportTitel})
         markHeading(l);
-    ui->lblDateiname->setStyleSheet(QStringLiteral("color: #0000FF; font-weight: bold;"));
+    QFont bold = ui->lblDateiname->font();
+    bold.setBold(true);
+    ui->lblDateiname->setFont(bold);
+    markColoured(ui->lblDateiname, QColor(0, 0, 0xff));
+    markColoured(ui->Label5, QColor(200, 0, 0));
     ui->btnMailSenden->setText(QStringLiteral("Exportdatei per \nMail versenden"));
 
     // Hidden columns: the mark of GS, the path of G2, every field of GX after the names.

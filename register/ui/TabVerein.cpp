@@ -46,12 +46,6 @@ QIcon mailIcon(const QColor &ink)
     return QIcon(pm);
 }
 
-QColor blendTowards(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
-
 struct EditField {
     QLineEdit *Ui::TabVerein::*edit;
     QString club::ClubPage::*field;
@@ -75,30 +69,6 @@ void wireMailButton(QToolButton *button, QLineEdit *address, const QString &capt
         if (!to.isEmpty())
             Messages::openOrReport(QUrl(QStringLiteral("mailto:") + to), caption);
     });
-}
-
-QColor hintRed(const QPalette &palette)
-{
-    // The page stands on the window colour or on the main window's page
-    // gradient around it: the red must read on all of them.
-    const QColor window = palette.color(QPalette::Window);
-    const QColor backgrounds[] = {window, palette.color(QPalette::AlternateBase), window.darker(115),
-                                  window.lighter(115)};
-    auto worst = [&backgrounds](const QColor &c) {
-        double w = 21;
-        for (const QColor &b : backgrounds)
-            w = std::min(w, ContrastRatio(c, b));
-        return w;
-    };
-    const QColor red(220, 0, 0);
-    // Darker on light skins, paler on dark ones: whichever gets there first.
-    for (int step = 0; step <= 100; ++step)
-        for (const QColor &towards : {QColor(Qt::black), QColor(Qt::white)}) {
-            const QColor c = blendTowards(red, towards, step / 100.0);
-            if (worst(c) >= 4.5)
-                return c;
-        }
-    return RelativeLuminance(window) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)

@@ -24,8 +24,6 @@ class ServerControls;
 // A mail button beside an address edit: "mailto:" + address through the
 // message service when the address is not empty; a failure is told under `caption`.
 void wireMailButton(QToolButton *button, QLineEdit *address, const QString &caption);
-// A red that reads on the label's background (contrast at least 4.5 : 1), for hints.
-QColor hintRed(const QPalette &palette);
 
 class TabVerein : public FramePage {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include "ui_TDruck.h"
 
+#include <QApplication>
+
 #include "core/AppState.h"
 #include "core/ServerExchange.h"
 #include "core/Sql.h"
@@ -143,7 +145,7 @@ void TDruck::chkLetzterErfassungsspieltagClick()
     for (QComboBox *box : {ui->cmbSpTagVon, ui->cmbSpTagBis}) {
         box->setEnabled(range);
         QPalette p = box->palette();
-        p.setColor(QPalette::Base, range ? QColor(Qt::white) : p.color(QPalette::Button));
+        p.setColor(QPalette::Base, range ? QApplication::palette().color(QPalette::Base) : p.color(QPalette::Button));
         box->setPalette(p);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/TDM.h"
 #include "core/widgets/GlobalUi.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/BusyCursor.h"
@@ -26,6 +27,7 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
       m_download(&ServerDownload), m_model(0, ColumnCount)
 {
     ui->setupUi(this);
+    markColoured(ui->lblHinweis, QColor(0xa0, 0, 0));
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());
 
@@ -145,6 +147,7 @@ void TErgImport::fillGrid()
                 item->setTextAlignment(Qt::AlignCenter);
             if (c >= NeuV1 && c <= NeuV2) {
                 item->setBackground(r.changed ? kChangedCellColor : kNewCellColor);
+                item->setForeground(Qt::black);   // the light cell colours, whatever the skin
                 if (r.changed) {
                     item->setForeground(QColor(Qt::red));
                     QFont f = item->font();

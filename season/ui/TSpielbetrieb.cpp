@@ -65,7 +65,7 @@ public:
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setAlignment(Qt::AlignCenter);
             // A style sheet, since the skins' style sheets win over a palette.
-            line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }")
+            line->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: black; border: none; }")
                                     .arg(season::kGoalCellColour.name()));
         }
         return editor;
@@ -192,6 +192,10 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     m_tableProxy->setRoleHook(Qt::ToolTipRole, [this](const QModelIndex &index) -> QVariant {
         const QString text = m_plan.placeExplanation(index.row());
         return text.isEmpty() ? QVariant() : QVariant(text);
+    });
+    // Every row stands on a light zone colour: the teams that are not ours in black, whatever the skin.
+    m_tableProxy->setForeground([](const QModelIndex &source) -> QVariant {
+        return source.data(Qt::ForegroundRole).isValid() ? QVariant() : QVariant(QBrush(Qt::black));
     });
     ui->GTab->setModel(m_tableProxy);
     prepareGrid(ui->GTab);

@@ -1,6 +1,7 @@
 #include "season/ui/TTerminImport.h"
 
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/BusyCursor.h"
@@ -25,6 +26,7 @@ TTerminImport::TTerminImport(TDM &dm, const Folders &folders, const QString &cur
       m_download(&ServerDownload), m_model(0, ColumnCount)
 {
     ui->setupUi(this);
+    markColoured(ui->lblHinweis, QColor(0xa0, 0, 0));
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());
 
@@ -127,6 +129,7 @@ void TTerminImport::fillGrid()
                 item->setTextAlignment(Qt::AlignCenter);
             if (c == NeuDatum || c == NeuZeit) {
                 item->setBackground(r.changed ? kChangedCellColor : kNewCellColor);
+                item->setForeground(Qt::black);   // the light cell colours, whatever the skin
                 if (r.changed)
                     item->setForeground(QColor(Qt::red));
             }

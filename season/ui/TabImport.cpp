@@ -3,6 +3,7 @@
 #include "ui_TabImport.h"
 
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
 #include "platform/ui/BusyCursor.h"
@@ -28,6 +29,8 @@ TabImport::TabImport(TDM &dm, QWidget *parent)
       m_download(&ServerDownload)
 {
     ui->setupUi(this);
+    markColoured(ui->lblOrdner, QColor(0x80, 0x80, 0x80));
+    markColoured(ui->lblVorhanden, QColor(200, 0, 0));
     ui->GImport->setModel(&m_model);
     for (int c = 0; c < PlanListModel::ColumnCount; ++c)
         ui->GImport->setColumnHidden(c, PlanListModel::isHidden(c));

@@ -75,7 +75,8 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
 {
     ui->setupUi(this);
     setWindowTitle(editorCaption(QString()));
-    ui->Blatt->setStyleSheet(QStringLiteral("QFrame#Blatt { background: white; }"));
+    // The sheet looks like the printed form in every skin.
+    MarkPaper(ui->Blatt);
     ui->Kalender->setFirstDayOfWeek(Qt::Monday);
     ui->Kalender->setLocale(QLocale(QLocale::German, QLocale::Germany));
     ui->lblSpielerdaten->setTextFormat(Qt::RichText);

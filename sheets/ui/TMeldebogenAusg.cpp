@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/RoleProxy.h"
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "sheets/SheetArchive.h"
 #include "sheets/TeamRegistration.h"
@@ -64,6 +65,7 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->lblRegel->setText(kRule);
+    markColoured(ui->lblSpielerAus, QColor(0, 0, 0xc0));
     // The wrapped rule needs three lines at the narrowest width; the layout's hint counts fewer.
     ui->lblRegel->setMinimumHeight(3 * ui->lblRegel->fontMetrics().lineSpacing() + 2 * ui->lblRegel->margin()
                                    + 2 * ui->lblRegel->frameWidth() + 4);
@@ -95,6 +97,9 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     m_candidateColours->setForeground([this](const QModelIndex &i) -> QVariant {
         if (m_state.shownCandidate(i.row()).underAge)
             return QBrush(Qt::red);
+        // Dark on the light marking, whatever the skin.
+        if (m_state.shownCandidate(i.row()).placed)
+            return QBrush(Qt::black);
         return {};
     });
     ui->GSpieler->setModel(m_candidateColours.get());
@@ -103,7 +108,7 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     m_lineUpModel = std::make_unique<sheets::LineUpModel>(m_state);
     m_lineUpColours = std::make_unique<RoleProxy>();
     m_lineUpColours->setSourceModel(m_lineUpModel.get());
-    m_lineUpColours->setBackground([this](const QModelIndex &i) -> QVariant {
+    auto lineUpBackground = [this](const QModelIndex &i) -> QVariant {
         if (i.column() == sheets::LineUpModel::JerseyColumn)
             return QBrush(sheets::windowsColor(sheets::kJerseyColor));
         const sheets::LineUpRow &r = m_state.lineUp()[size_t(i.row())];
@@ -111,6 +116,11 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
             && r.ageClass != ui->cmbAltersklasse->currentText())
             return QBrush(sheets::windowsColor(sheets::kOtherClassColor));
         return {};
+    };
+    m_lineUpColours->setBackground(lineUpBackground);
+    // Dark on the light cell colours, whatever the skin.
+    m_lineUpColours->setForeground([lineUpBackground](const QModelIndex &i) -> QVariant {
+        return lineUpBackground(i).isValid() ? QVariant(QBrush(Qt::black)) : QVariant();
     });
     m_lineUpColours->setRoleHook(Qt::ToolTipRole, [](const QModelIndex &i) -> QVariant {
         if (i.column() == sheets::LineUpModel::PositionColumn)

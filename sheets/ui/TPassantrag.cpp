@@ -56,8 +56,8 @@ TPassantrag::TPassantrag(TDM &dm, const PassSource &source, QWidget *parent, con
     QFont notice = ui->lblHinweisUnvollstaendig->font();
     notice.setBold(true);
     ui->lblHinweisUnvollstaendig->setFont(notice);
-    ui->lblHinweisUnvollstaendig->setStyleSheet(QStringLiteral("color: #b00000;"));
-    ui->lblBuliPflicht->setStyleSheet(QStringLiteral("color: #b00000;"));
+    markColoured(ui->lblHinweisUnvollstaendig, QColor(0xb0, 0, 0));
+    markColoured(ui->lblBuliPflicht, QColor(0xb0, 0, 0));
     ui->grpBuli->setTitle(ui->grpBuli->title() + QStringLiteral(" *"));
 
     m_printMenu = new QMenu(this);

@@ -1,10 +1,10 @@
 // Every skin keeps text readable in every state of a field and shows disabled
-// controls as disabled. Colours are read from the rendered window (a solid
-// block glyph gives the pure text colour), so style sheets and per-widget
-// palettes count as the user sees them.
+// controls as disabled, read from the rendered window.
 #include "core/Global.h"
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/GlobalUi.h"
+#include "support/ShownColours.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -23,38 +23,9 @@ using namespace vm;
 
 namespace {
 
-const QString kBlock = QStringLiteral("\u2588\u2588");
-
-struct Shown {
-    QColor text;
-    QColor background;
-};
-
-// The widget as drawn inside its window: the background at its right end, the
-// text as the pixel of the middle row that differs most from it.
-Shown shown(QWidget *window, const QRect &area)
-{
-    const QImage img = window->grab(area).toImage();
-    const int y = img.height() / 2;
-    Shown s;
-    s.background = img.pixelColor(img.width() - 6, y);
-    s.text = s.background;
-    double best = 1;
-    for (int x = 5; x < img.width() - 5; ++x) {
-        const QColor c = img.pixelColor(x, y);
-        const double r = ContrastRatio(c, s.background);
-        if (r > best) {
-            best = r;
-            s.text = c;
-        }
-    }
-    return s;
-}
-
-Shown shown(QWidget *window, QWidget *w)
-{
-    return shown(window, QRect(w->mapTo(window, QPoint(0, 0)), w->size()));
-}
+using test::kBlock;
+using test::Shown;
+using test::shown;
 
 // A page of the main window with one control per state.
 struct StatesPage {
@@ -184,4 +155,31 @@ TEST(SkinColours, EveryStateIsReadableAndDisabledLooksDisabled)
     }
     tdm.closeMain();
     qApp->setStyleSheet(QString());
+}
+
+// A red hint stays red and readable through every skin change, on the
+// window it was built in.
+TEST(SkinColours, ColouredHintsFollowTheSkin)
+{
+    test::TestHome home(false, false);
+    TDM tdm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(tdm.create().ok());
+    ASSERT_TRUE(QSqlQuery(tdm.db()).exec(QStringLiteral("CREATE TABLE Lizenz (VereinNr VARCHAR(10), Skin SMALLINT)")));
+
+    StatesPage p;
+    p.label->setText(kBlock + QStringLiteral("      "));
+    p.label->setFixedWidth(120);
+    markColoured(p.label, QColor(0xb0, 0, 0));
+    p.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.main));
+    for (int i = 0; i < skinNames().size(); ++i) {
+        ASSERT_TRUE(ApplySkin(i, &p.main).ok()) << i;
+        QApplication::processEvents();
+        const Shown s = shown(&p.main, p.label);
+        const std::string skin = skinNames().at(i).toStdString();
+        EXPECT_GE(ContrastRatio(s.text, s.background), 4.5) << skin << ": " << s.text.name().toStdString();
+        EXPECT_GT(s.text.red(), s.text.green() + 40) << skin << ": " << s.text.name().toStdString();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, &p.main).ok());
+    tdm.closeMain();
 }

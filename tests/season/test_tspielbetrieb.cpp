@@ -8,6 +8,7 @@
 #include "PlanText.h"
 #include "SeasonTestDb.h"
 
+#include <QBrush>
 #include <QBuffer>
 #include <QFile>
 #include <QComboBox>
@@ -338,7 +339,7 @@ TEST_F(Spielbetrieb, OwnTeamRowsAreBlueUnlessTheClubHasTwoTeams)
         auto *m = child<QTableView>(grid)->model();
         int n = 0;
         for (int r = 0; r < m->rowCount(); ++r)
-            n += m->index(r, 0).data(Qt::ForegroundRole).isValid();
+            n += m->index(r, 0).data(Qt::ForegroundRole).value<QBrush>().color() == QColor(0, 0, 255);
         return n;
     };
     loadPlan("Bezirksliga KBO");

@@ -2,12 +2,15 @@
 // program folder, driven by its control names; every question answered by
 // the scripted message double.
 #include "core/AppState.h"
+#include "core/Global.h"
 #include "core/Schema.h"
 #include "core/TDM.h"
 #include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
+#include "core/widgets/GlobalUi.h"
 #include "support/MessagesDouble.h"
+#include "support/ShownColours.h"
 #include "support/TestHome.h"
 
 #include <QAbstractButton>
@@ -534,4 +537,39 @@ TEST(TMeldebogen, HelpAndPrintMenu)
         if (auto *a = w->findChild<QAction *>(QLatin1String(n)))
             entries << a->text();
     EXPECT_EQ(entries, QStringList({"Meldebogen mit Spielermeldung", "Meldebogen", "Spielermeldung", "Leerformular"}));
+}
+
+// The sheet is white paper in every skin: its captions, panel titles, options
+// and fields keep dark text there, also when disabled.
+TEST(TMeldebogen, PaperReadsInEverySkin)
+{
+    EditorFixture f;
+    for (int i = 0; i < skinNames().size(); ++i) {
+        const std::string skin = skinNames().at(i).toStdString();
+        ASSERT_TRUE(ApplySkin(i, nullptr).ok()) << skin;
+        auto w = f.editor(QDate(2025, 10, 20));
+        w->resize(1100, 820);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        QWidget *paper = child<QWidget>(*w, "Blatt");
+        QLineEdit *field = edit(*w, "edVereinsanschrift");
+        field->setText(test::kBlock);
+        const test::Shown typed = test::shown(w.get(), field);
+        EXPECT_GE(ContrastRatio(typed.text, typed.background), 4.5) << skin;
+        EXPECT_GT(RelativeLuminance(typed.background), 0.5) << skin << ": " << typed.background.name().toStdString();
+
+        const QList<test::Caption> captions = test::captionsShown(paper);
+        EXPECT_GT(captions.size(), 40) << skin;
+        for (const test::Caption &c : captions)
+            EXPECT_GE(ContrastRatio(c.shown.text, c.shown.background), 4.5)
+                << skin << ", " << c.name.toStdString() << ": " << c.shown.text.name().toStdString() << " on "
+                << c.shown.background.name().toStdString();
+        paper->setEnabled(false);
+        for (const test::Caption &c : test::captionsShown(paper))
+            EXPECT_GE(ContrastRatio(c.shown.text, c.shown.background), 3.0)
+                << skin << ", disabled " << c.name.toStdString() << ": " << c.shown.text.name().toStdString()
+                << " on " << c.shown.background.name().toStdString();
+        w->hide();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, nullptr).ok());
 }

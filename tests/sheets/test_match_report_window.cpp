@@ -4,9 +4,13 @@
 #include "platform/report/PreviewRecorder.h"
 #include "sheets/TeamRegistration.h"
 #include "SheetFixtures.h"
+#include "core/Global.h"
+#include "core/widgets/GlobalUi.h"
+#include "support/ShownColours.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,4 +337,42 @@ TEST_F(MatchReportWindow, PlayersFromASavedSheetAndBackOnActivation)
     EXPECT_EQ(w->lineUp()[0].surname, "Elf");
     EXPECT_EQ(w->lineUp()[1].surname, "Gast");
     EXPECT_TRUE(role(*w, "GSpieler", rowOf(*w, "GSpieler", "Elf"), 0, Qt::BackgroundRole).isValid());
+}
+
+// The rule stands on its own light yellow, the heading of the candidates in
+// blue: both read in every skin.
+TEST_F(MatchReportWindow, RuleAndHeadingReadInEverySkin)
+{
+    for (int i = 0; i < skinNames().size(); ++i) {
+        const std::string skin = skinNames().at(i).toStdString();
+        ASSERT_TRUE(ApplySkin(i, nullptr).ok()) << skin;
+        auto w = open();
+        auto *rule = w->findChild<QLabel *>("lblRegel");
+        ASSERT_TRUE(rule);
+        // The rule's text (inside its frame and margin) in its commonest colour:
+        // the full colour of the strokes, not the one red word.
+        const int m = rule->margin();
+        const QImage img = rule->grab(rule->contentsRect().adjusted(m, m, -m, -m)).toImage();
+        const QColor yellow = rule->grab().toImage().pixelColor(rule->contentsRect().topLeft() + QPoint(1, 1));
+        QHash<QRgb, int> count;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) != yellow)
+                    ++count[img.pixel(x, y)];
+        QRgb ink = yellow.rgb();
+        for (auto it = count.cbegin(); it != count.cend(); ++it)
+            if (it.value() > count.value(ink))
+                ink = it.key();
+        EXPECT_EQ(yellow, QColor("#fff8e0")) << skin;
+        EXPECT_GE(ContrastRatio(QColor(ink), yellow), 4.5) << skin << ": " << QColor(ink).name().toStdString();
+
+        auto *heading = w->findChild<QLabel *>("lblSpielerAus");
+        ASSERT_TRUE(heading);
+        heading->setText(test::kBlock + QStringLiteral("        "));
+        QApplication::processEvents();
+        const test::Shown s = test::shown(w.get(), heading);
+        EXPECT_GE(ContrastRatio(s.text, s.background), 4.5)
+            << skin << ": " << s.text.name().toStdString() << " on " << s.background.name().toStdString();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, nullptr).ok());
 }

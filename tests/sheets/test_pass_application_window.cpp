@@ -2,10 +2,13 @@
 // register: fields, limits and start values, the date check, and both prints
 // through the scripted preview.
 #include "sheets/ui/TPassantrag.h"
+#include "core/Global.h"
+#include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "platform/report/PreviewRecorder.h"
 #include "platform/report/ReportTestSupport.h"
 #include "SheetFixtures.h"
+#include "support/ShownColours.h"
 
 #include <QAction>
 #include <QApplication>
@@ -210,4 +213,29 @@ TEST_F(PassWindow, F1OpensTheHelpAndEndCloses)
     EXPECT_EQ(db.messages.calls().last().text, "help:6");
     QTest::mouseClick(child<QPushButton>(*w, "btnEnde"), Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
+}
+
+// The form stands on the skin's window colour: its captions, options and the
+// red hints read in every skin, also the dark ones.
+TEST_F(PassWindow, FormReadsInEverySkin)
+{
+    for (int i = 0; i < skinNames().size(); ++i) {
+        const std::string skin = skinNames().at(i).toStdString();
+        ASSERT_TRUE(ApplySkin(i, nullptr).ok()) << skin;
+        auto w = open("P1");
+        QWidget *form = child<QWidget>(*w, "pnlFormular");
+        for (const char *hint : {"lblHinweisUnvollstaendig", "lblBuliPflicht"})
+            child<QLabel>(*w, hint)->show();
+        const QList<test::Caption> captions = test::captionsShown(form);
+        EXPECT_GT(captions.size(), 30) << skin;
+        QStringList names;
+        for (const test::Caption &c : captions) {
+            names << c.name;
+            EXPECT_GE(ContrastRatio(c.shown.text, c.shown.background), 4.5)
+                << skin << ", " << c.name.toStdString() << ": " << c.shown.text.name().toStdString() << " on "
+                << c.shown.background.name().toStdString();
+        }
+        EXPECT_TRUE(names.contains("lblHinweisUnvollstaendig") && names.contains("lblBuliPflicht")) << skin;
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, nullptr).ok());
 }

@@ -7,10 +7,12 @@
 // show, each as "topic<N>.png" for help topic N (the build's doc-shot step).
 #include "tools/screenshots/NoDialogs.h"
 #include "core/AppState.h"
+#include "core/Global.h"
 #include "platform/AppSetup.h"
 #include "platform/Messages.h"
 #include "core/Schema.h"
 #include "core/TDM.h"
+#include "core/widgets/GlobalUi.h"
 
 #include <QDir>
 #include <QHash>
@@ -97,6 +99,22 @@ public:
             return true;
         QTest::qWait(200);
         return saveImage(w.grab().toImage(), name);
+    }
+    // The window in a light skin ("Office 2007 Luna"), the dark "Office 2007
+    // Obsidian" and "Terminal", as stem + "_luna.png" and so on; the default
+    // skin again afterwards. The skin changes with the window open, which the
+    // program never does: controls with a style sheet of their own may keep
+    // the colours they were polished with.
+    bool saveInSkins(QWidget &w, const QString &stem) const
+    {
+        const std::pair<int, const char *> skins[] = {{4, "luna"}, {5, "obsidian"}, {12, "terminal"}};
+        bool ok = true;
+        for (const auto &[index, suffix] : skins) {
+            ApplySkin(index, nullptr);
+            ok = save(w, stem + QLatin1Char('_') + QLatin1String(suffix) + QStringLiteral(".png")) && ok;
+        }
+        ApplySkin(kDefaultSkin, nullptr);
+        return ok;
     }
     // A grab put together by the tool itself.
     bool saveImage(const QImage &shot, const QString &name) const

@@ -88,6 +88,7 @@ int main(int argc, char **argv)
             w.GSpielerClick(row);
     w.btnTrikotNrClick();
     failures += !tool.save(w, "spielbericht_ausgefuellt.png");
+    failures += !tool.saveInSkins(w, QStringLiteral("spielbericht_ausgefuellt"));
     w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
     failures += !tool.save(w, "spielbericht_ausgefuellt_min.png");
 

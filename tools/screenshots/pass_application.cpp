@@ -65,6 +65,7 @@ int main(int argc, char **argv)
     auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     failures += !tool.save(w, "passantrag_unten.png");
+    failures += !tool.saveInSkins(w, QStringLiteral("passantrag_unten"));
     scroll->verticalScrollBar()->setValue(0);
     w.resize(w.minimumSize().expandedTo(w.minimumSizeHint()));
     failures += !tool.save(w, "passantrag_min.png");

@@ -119,12 +119,15 @@ int main(int argc, char **argv)
     int failures = 0;
     auto shoot = [&](const char *name) { failures += !tool.save(w, name); };
     shoot("sheet_editor_normal.png");
+    failures += !tool.saveInSkins(w, QStringLiteral("sheet_editor_normal"));
     auto *scroll = child<QScrollArea>(w, "ScrollBox");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     child<QCalendarWidget>(w, "Kalender")->show();
     shoot("sheet_editor_dates.png");
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     shoot("sheet_editor_bottom.png");
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    failures += !tool.saveInSkins(w, QStringLiteral("sheet_editor_dates"));
     scroll->verticalScrollBar()->setValue(0);
     w.resize(w.minimumSize());
     shoot("sheet_editor_min.png");
