@@ -1,5 +1,7 @@
 #include "core/RoleProxy.h"
 
+#include <QBrush>
+
 namespace vm {
 
 RoleProxy::RoleProxy(QObject *parent) : QIdentityProxyModel(parent) {}
@@ -47,7 +49,11 @@ QVariant RoleProxy::data(const QModelIndex &index, int role) const
         if (v.isValid())
             return v;
     }
-    return QIdentityProxyModel::data(index, role);
+    const QVariant v = QIdentityProxyModel::data(index, role);
+    if (role == Qt::ForegroundRole && !v.isValid() && m_darkTextOnCellColours
+        && data(index, Qt::BackgroundRole).isValid())
+        return QBrush(Qt::black);
+    return v;
 }
 
 bool RoleProxy::setData(const QModelIndex &index, const QVariant &value, int role)

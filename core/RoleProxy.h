@@ -25,6 +25,9 @@ public:
     // Shows a 0/1 column as a check box; toggling it writes 0 or 1 into the source.
     void setCheckColumn(int column, bool on = true);
     bool isCheckColumn(int column) const { return m_checkColumns.contains(column); }
+    // A cell with a background colour and no text colour of its own gets dark
+    // text: the program's cell colours are light, the skin's text may not be dark.
+    void setDarkTextOnCellColours(bool on) { m_darkTextOnCellColours = on; }
     // The hooks depend on something outside the rows (today's date, a choice): ask them again.
     void refreshRoles();
 
@@ -35,6 +38,7 @@ public:
 private:
     QHash<int, RoleHook> m_hooks;
     QSet<int> m_checkColumns;
+    bool m_darkTextOnCellColours = false;
 };
 
 } // namespace vm

@@ -1,33 +1,29 @@
 #include "sheets/MatchData.h"
 
 #include "platform/report/Report.h"
+#include "sheets/MatchReport.h"
 #include "sheets/SheetFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace vm::sheets {
 
 QVector<SheetMatchData> matchDataSheets(const QString &folder, const QString &season)
 {
     QVector<SheetMatchData> rows;
-    const QDir dir(folder);
-    if (!dir.exists() || season.isEmpty())
+    if (season.isEmpty())
         return rows;
-    for (const QFileInfo &fi : dir.entryInfoList(QDir::Files, QDir::Name)) {
-        // Only sheets saved by a program write ".VXB"; other spellings are copies.
-        if (fi.suffix() != QLatin1String("VXB"))
+    for (const SheetHeader &h : savedTeamSheets(folder)) {
+        if (h.fields.value(1) != season)
             continue;
-        QFile file(fi.absoluteFilePath());
+        QFile file(h.path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const Result<SheetCells> cells = readCells(file);
-        if (!cells || cells->cell(0, 1) != season)
+        if (!cells)
             continue;
         const Sheet s = sheetFromCells(*cells);
-        rows.append({fi.absoluteFilePath(), season, s.league, s.ageClass, s.official, s.jerseyTeam,
-                     s.jerseyGoalkeeper});
+        rows.append({h.path, season, s.league, s.ageClass, s.official, s.jerseyTeam, s.jerseyGoalkeeper});
     }
     return rows;
 }
@@ -37,6 +33,10 @@ void applyGroup(MatchReportFields &f, const MatchGroup &group)
     f.group = group.name;
     f.ageClass = group.ageClass;
     f.reportCode = group.reportCode;
+    // The match of another group no longer applies.
+    f.matchChosen = false;
+    f.match = f.matchNumber = f.date = f.start = f.venue = QString();
+    f.home = f.guest = f.homeClub = f.guestClub = QString();
 }
 
 void applyMatch(MatchReportFields &f, const MatchEntry &match, const QString &ownClub,

@@ -52,6 +52,7 @@ struct MatchReportFields {
     }
 };
 
+// Takes the group into the fields; the match chosen before is dropped.
 void applyGroup(MatchReportFields &f, const MatchGroup &group);
 
 // Takes the match into the fields and starts the team data afresh: the own

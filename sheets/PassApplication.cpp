@@ -3,6 +3,7 @@
 #include "core/GermanDates.h"
 #include "core/Sql.h"
 #include "platform/report/Report.h"
+#include "register/PlayerRules.h"
 
 #include <QSqlRecord>
 
@@ -63,10 +64,7 @@ const std::array<PassTickInfo, PassTickCount> &passTicks()
 
 QString passBirthDate(const QString &stored)
 {
-    const QString text = stored.trimmed();
-    QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    const QDate d = players::dateOf(stored);
     if (!d.isValid() || d <= QDate(1899, 12, 31))
         return {};
     return d.toString(QStringLiteral("dd.MM.yyyy"));

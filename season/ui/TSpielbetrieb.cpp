@@ -193,10 +193,8 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
         const QString text = m_plan.placeExplanation(index.row());
         return text.isEmpty() ? QVariant() : QVariant(text);
     });
-    // Every row stands on a light zone colour: the teams that are not ours in black, whatever the skin.
-    m_tableProxy->setForeground([](const QModelIndex &source) -> QVariant {
-        return source.data(Qt::ForegroundRole).isValid() ? QVariant() : QVariant(QBrush(Qt::black));
-    });
+    // Every row stands on a light zone colour.
+    m_tableProxy->setDarkTextOnCellColours(true);
     ui->GTab->setModel(m_tableProxy);
     prepareGrid(ui->GTab);
     ui->GTab->setSelectionMode(QAbstractItemView::NoSelection);

@@ -97,18 +97,16 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
     m_candidateColours->setForeground([this](const QModelIndex &i) -> QVariant {
         if (m_state.shownCandidate(i.row()).underAge)
             return QBrush(Qt::red);
-        // Dark on the light marking, whatever the skin.
-        if (m_state.shownCandidate(i.row()).placed)
-            return QBrush(Qt::black);
         return {};
     });
+    m_candidateColours->setDarkTextOnCellColours(true);
     ui->GSpieler->setModel(m_candidateColours.get());
     ui->GSpieler->setColumnHidden(sheets::CandidateListModel::PlacedColumn, true);
 
     m_lineUpModel = std::make_unique<sheets::LineUpModel>(m_state);
     m_lineUpColours = std::make_unique<RoleProxy>();
     m_lineUpColours->setSourceModel(m_lineUpModel.get());
-    auto lineUpBackground = [this](const QModelIndex &i) -> QVariant {
+    m_lineUpColours->setBackground([this](const QModelIndex &i) -> QVariant {
         if (i.column() == sheets::LineUpModel::JerseyColumn)
             return QBrush(sheets::windowsColor(sheets::kJerseyColor));
         const sheets::LineUpRow &r = m_state.lineUp()[size_t(i.row())];
@@ -116,12 +114,8 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
             && r.ageClass != ui->cmbAltersklasse->currentText())
             return QBrush(sheets::windowsColor(sheets::kOtherClassColor));
         return {};
-    };
-    m_lineUpColours->setBackground(lineUpBackground);
-    // Dark on the light cell colours, whatever the skin.
-    m_lineUpColours->setForeground([lineUpBackground](const QModelIndex &i) -> QVariant {
-        return lineUpBackground(i).isValid() ? QVariant(QBrush(Qt::black)) : QVariant();
     });
+    m_lineUpColours->setDarkTextOnCellColours(true);
     m_lineUpColours->setRoleHook(Qt::ToolTipRole, [](const QModelIndex &i) -> QVariant {
         if (i.column() == sheets::LineUpModel::PositionColumn)
             return QStringLiteral("Zeile an die gewünschte Position ziehen");

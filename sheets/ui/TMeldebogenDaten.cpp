@@ -101,11 +101,15 @@ TMeldebogenDaten::TMeldebogenDaten(TDM &dm, const ClubIdentity &club, const QStr
 
 TMeldebogenDaten::~TMeldebogenDaten() = default;
 
-void TMeldebogenDaten::cmbSpielzeitChange()
+QString TMeldebogenDaten::chosenSeason() const
 {
     const int i = ui->cmbSpielzeit->currentIndex();
-    const QString season = i >= 0 && i < m_seasons.size() ? m_seasons[i].season : QString();
-    const auto groups = sheets::seasonGroups(m_dm.db(), season, m_ageClassNames);
+    return i >= 0 && i < m_seasons.size() ? m_seasons[i].season : QString();
+}
+
+void TMeldebogenDaten::cmbSpielzeitChange()
+{
+    const auto groups = sheets::seasonGroups(m_dm.db(), chosenSeason(), m_ageClassNames);
     if (!groups)
         Messages::error(windowTitle(), groups.error());
     m_groups = groups.ok() ? groups.value() : QList<sheets::MatchGroup>();
@@ -133,10 +137,6 @@ void TMeldebogenDaten::GStaffelnClick()
         return;
     sheets::MatchReportFields f = fields();
     sheets::applyGroup(f, m_groups[row]);
-    // The match of another group no longer applies.
-    f.matchChosen = false;
-    f.match = f.matchNumber = f.date = f.start = f.venue = QString();
-    f.home = f.guest = f.homeClub = f.guestClub = QString();
     m_chosen = f;
     showFields(f);
 
@@ -189,9 +189,7 @@ void TMeldebogenDaten::btnHilfeClick()
 
 void TMeldebogenDaten::listSheets()
 {
-    const int i = ui->cmbSpielzeit->currentIndex();
-    const QString season = i >= 0 && i < m_seasons.size() ? m_seasons[i].season : QString();
-    m_sheets = sheets::matchDataSheets(m_dm.folders().importExport, season);
+    m_sheets = sheets::matchDataSheets(m_dm.folders().importExport, chosenSeason());
     QList<QStringList> rows;
     for (const sheets::SheetMatchData &s : m_sheets)
         rows << QStringList{s.league, s.ageClass, s.official, s.jerseyTeam, s.jerseyGoalkeeper};

@@ -38,6 +38,7 @@ public:
 
 private:
     void listSheets();
+    QString chosenSeason() const;
     const sheets::SheetMatchData *chosenSheet() const;
     void showFields(const sheets::MatchReportFields &f);
     void chooseTeam(bool teamB, bool on);

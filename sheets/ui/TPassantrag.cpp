@@ -87,9 +87,9 @@ TPassantrag::TPassantrag(TDM &dm, const PassSource &source, QWidget *parent, con
     if (!start) {
         Messages::error(kCaption, start.error());
         // The club part is known without the register.
-        start = passStartForm(m_dm.db(), PassSource{source.clubNumber, source.clubName, source.clubPostcode,
-                                                    source.clubTown, QString(), source.indoor},
-                              today);
+        PassSource clubOnly = source;
+        clubOnly.passNumber.clear();
+        start = passStartForm(m_dm.db(), clubOnly, today);
     }
     showForm(start ? start.value() : PassForm());
 }

@@ -277,6 +277,11 @@ TEST_F(Model, ProxyGivesColoursAndCheckColumns)
     const int bernd = model.findRow(QStringLiteral("Vorname"), QStringLiteral("Bernd"));
     EXPECT_EQ(proxy.index(bernd, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 255, 200));
     EXPECT_FALSE(proxy.index(0, 0).data(Qt::BackgroundRole).isValid());
+    // Dark text only on coloured cells, and only when asked for.
+    EXPECT_FALSE(proxy.index(bernd, 0).data(Qt::ForegroundRole).isValid());
+    proxy.setDarkTextOnCellColours(true);
+    EXPECT_EQ(proxy.index(bernd, 0).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    EXPECT_FALSE(proxy.index(0, 0).data(Qt::ForegroundRole).isValid());
 
     const QModelIndex box = proxy.index(bernd, aktiv);
     EXPECT_TRUE(proxy.flags(box) & Qt::ItemIsUserCheckable);

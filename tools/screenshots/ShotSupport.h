@@ -13,6 +13,8 @@
 #include "core/Schema.h"
 #include "core/TDM.h"
 #include "core/widgets/GlobalUi.h"
+#include "platform/report/Export.h"
+#include "platform/report/Report.h"
 
 #include <QDir>
 #include <QHash>
@@ -127,6 +129,13 @@ public:
             return false;
         std::printf("%s  (%dx%d)\n", qPrintable(file), shot.width(), shot.height());
         return true;
+    }
+    // The first page of a filled report, as the preview shows it.
+    bool saveReportPage(report::Report &r, const QString &name) const
+    {
+        if (!r.prepare() || r.document().pages.isEmpty())
+            return false;
+        return saveImage(report::renderPageImage(r.document().pages.first(), 100), name);
     }
 
     QDir out;

@@ -3,7 +3,6 @@
 // report as a page image. Run by scripts/screenshots.sh.
 #include "tools/screenshots/ShotSupport.h"
 #include "core/Sql.h"
-#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "sheets/SheetFile.h"
 #include "sheets/ui/TMeldebogenDaten.h"
@@ -89,11 +88,7 @@ int main(int argc, char **argv)
     sheets::MatchReportFields f = w.fields();
     f.official2 = QStringLiteral("Jan Kurz");
     sheets::fillMatchReport(r, f, lineUp, club.number);
-    if (!r.prepare() || r.document().pages.isEmpty())
-        return 1;
-    ok = tool.saveImage(report::renderPageImage(r.document().pages.first(), 100),
-                        QStringLiteral("spielbericht_mit_spieldaten.png"))
-         && ok;
+    ok = tool.saveReportPage(r, QStringLiteral("spielbericht_mit_spieldaten.png")) && ok;
     w.reject();
     return ok ? 0 : 1;
 }

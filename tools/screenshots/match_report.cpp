@@ -4,7 +4,6 @@
 // scripts/screenshots.sh in a scratch program folder.
 #include "tools/screenshots/ShotSupport.h"
 #include "core/Sql.h"
-#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "sheets/TeamRegistration.h"
 #include "sheets/ui/TMeldebogenAusg.h"
@@ -98,11 +97,6 @@ int main(int argc, char **argv)
     for (int offset : {vm::sheets::kTeamAOffset, vm::sheets::kTeamBOffset, vm::sheets::kThirdBlockOffset})
         vm::sheets::fillLineUp(r, w.lineUp(), offset);
     r.setValue(QStringLiteral("Anzahl"), QStringLiteral("3"));
-    if (r.prepare() && !r.document().pages.isEmpty()) {
-        failures += !tool.saveImage(vm::report::renderPageImage(r.document().pages.first(), 100),
-                                    QStringLiteral("bericht_gastverein.png"));
-    } else {
-        ++failures;
-    }
+    failures += !tool.saveReportPage(r, QStringLiteral("bericht_gastverein.png"));
     return failures == 0 ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 // Run by scripts/screenshots.sh in a scratch program folder.
 #include "tools/screenshots/ShotSupport.h"
 #include "core/Sql.h"
-#include "platform/report/Export.h"
 #include "platform/report/Report.h"
 #include "sheets/PassApplication.h"
 #include "sheets/ui/TPassantrag.h"
@@ -23,13 +22,7 @@ bool savePrint(const vm::shots::Tool &tool, const vm::sheets::PassForm *form, co
     r.load(tool.folders.reports + vm::sheets::kPassTemplate);
     if (form)
         vm::sheets::fillPassApplication(r, *form);
-    if (!r.prepare() || r.document().pages.isEmpty())
-        return false;
-    const QString file = tool.out.filePath(QString::fromLatin1(name));
-    if (!vm::report::renderPageImage(r.document().pages.first(), 100).save(file))
-        return false;
-    std::printf("%s\n", qPrintable(file));
-    return true;
+    return tool.saveReportPage(r, QString::fromLatin1(name));
 }
 
 } // namespace
