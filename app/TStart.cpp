@@ -4,6 +4,7 @@
 #include "app/THelp.h"
 #include "app/UpdateUi.h"
 #include "backup/ui/TSicherStart.h"
+#include "core/widgets/ChildWindow.h"
 #include "core/DbSafety.h"
 #include "core/Global.h"
 #include "core/RegisterRules.h"
@@ -285,7 +286,7 @@ QWidget *TStart::buildToolbar()
         if (!m_dm)
             return;
         TMeldebogenAusg window(*m_dm, app().club, app().ageClassNames, this);
-        window.exec();
+        openChild(this, window);
     });
     filled->setObjectName(QStringLiteral("mnuBerichtAusgefuellt"));
     m_pp2->addSeparator();
@@ -593,12 +594,8 @@ void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
 void TStart::btnSpielbetriebClick()
 {
     leaveCurrentPage();
-    hide();
-    {
-        TSpielbetrieb window(*m_dm, nullptr);
-        window.exec();
-    }
-    show();
+    TSpielbetrieb window(*m_dm, this);
+    openChild(this, window, Caller::Hidden);
 }
 
 void TStart::btnVelmoraErstellenClick()
@@ -613,7 +610,7 @@ void TStart::btnMeldebogenVerwaltenClick()
     QString chosen;
     {
         TfrmMeldebogenVerwalten archive(app().folders.importExport, app().folders.archive, this);
-        archive.exec();
+        openChild(this, archive);
         chosen = archive.chosenSheet();
     }
     if (!chosen.isEmpty())
@@ -627,7 +624,7 @@ void TStart::openSheetEditor(const QString &sheetFile)
     if (!m_dm)
         return;
     TMeldebogen editor(*m_dm, app().club, sheetFile, this);
-    editor.exec();
+    openChild(this, editor);
 }
 
 void TStart::openPlayerLists()
@@ -635,24 +632,24 @@ void TStart::openPlayerLists()
     // The lists read the table: the edited player is stored first.
     leaveCurrentPage();
     TSpielerDrucken window(*m_dm, app().club, app().currentSeason, this);
-    window.exec();
+    openChild(this, window);
 }
 
 void TStart::openAddressLists()
 {
     leaveCurrentPage();
     TAdrDruck window(*m_dm, this);
-    window.exec();
+    openChild(this, window);
 }
 
 void TStart::btnSicherungClick()
 {
     leaveCurrentPage();
-    hide();
     bool restored = false;
     {
-        TSicherStart window(*m_dm, nullptr);
-        window.exec();
+        TSicherStart window(*m_dm, this);
+        // After a restore the program ends: the main window stays hidden.
+        openChild(this, window, Caller::Hidden, [&window](int) { return !window.restoreDone(); });
         restored = window.restoreDone();
     }
     if (restored) {
@@ -663,7 +660,6 @@ void TStart::btnSicherungClick()
         QApplication::quit();
         return;
     }
-    show();
     if (!m_dm->mainOpen())
         step(m_dm->openMain());
     // Stored just before; back to the club page without storing again.
@@ -675,7 +671,7 @@ void TStart::openPlayerExchange()
     leaveCurrentPage();
     {
         TSpielerImport window(*m_dm, app().club, this);
-        window.exec();
+        openChild(this, window);
     }
     // The player page reads its players again (an import may have changed them).
     step(page(PageSpieler)->reload());
@@ -699,13 +695,13 @@ void TStart::openPassApplication()
         source.indoor = players->indoor();
     }
     TPassantrag window(*m_dm, source, this);
-    window.exec();
+    openChild(this, window);
 }
 
 void TStart::btnInfoClick()
 {
     TAboutBox box(this);
-    box.exec();
+    openChild(this, box);
 }
 
 void TStart::btnHandbuchClick()
@@ -864,7 +860,8 @@ bool TStart::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (key->key() == Qt::Key_F1) {
-                Messages::openUrl(QUrl(QStringLiteral("help:2")));
+                // The shown page's topic, as its "Hilfe" button.
+                btnHilfeClick();
                 return true;
             }
         }

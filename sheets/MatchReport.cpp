@@ -139,11 +139,8 @@ Result<QVector<ReportCandidate>> sheetFileCandidates(const QString &path)
 
 QVector<SheetHeader> savedTeamSheets(const QString &folder)
 {
-    QVector<SheetHeader> rows = listSheets(folder);
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const SheetHeader &h) { return QFileInfo(h.path).suffix() != QLatin1String("VXB"); }),
-               rows.end());
-    return rows;
+    // The archive's list: ".vxb", ".VXB" and ".Vxb" are all the editor's sheets.
+    return listSheets(folder);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "season/ui/ImportGrid.h"
 #include "ui_TErgImport.h"
 
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -19,6 +20,8 @@ using namespace season;
 namespace {
 
 const QString kCaption = QString::fromUtf8(kErgImportCaption);
+// No help button here: the topic of the plan list, where the import is started.
+constexpr int kImportHelpTopic = 310;
 
 } // namespace
 
@@ -59,6 +62,9 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
     connect(ui->btnMarkierungLoeschen, &QPushButton::clicked, this, &TErgImport::btnMarkierungLoeschenClick);
     connect(ui->btnNurGeaenderteMarkieren, &QPushButton::clicked, this, &TErgImport::btnNurGeaenderteMarkierenClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &QDialog::accept);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [] { Messages::openUrl(QUrl(QStringLiteral("help:%1").arg(kImportHelpTopic))); });
     connect(ui->chkNurGeaendert, &QCheckBox::toggled, this, &TErgImport::applyFilters);
     connect(ui->edAnzeigeAb, &MaskedDatePicker::editingFinished, this, [this] {
         if (CheckDateEdit(ui->edAnzeigeAb->lineEdit()))

@@ -9,6 +9,7 @@
 #include "core/RoleProxy.h"
 #include "core/Sql.h"
 #include "core/TDM.h"
+#include "core/widgets/ChildWindow.h"
 #include "platform/Messages.h"
 #include "platform/ui/BusyCursor.h"
 #include "season/PlanTables.h"
@@ -244,8 +245,8 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     connect(ui->cmbAltersklasse, QOverload<int>::of(&QComboBox::activated), this, [this] { filterPlans(); });
     // Results and dates from the server: modal windows; the shown plan is read again afterwards.
     const auto openServerImport = [this](QDialog *window) {
-        window->exec();
-        delete window;
+        const std::unique_ptr<QDialog> owned(window);
+        openChild(this, *window);
         ListStoredPlans();
         if (m_plan.isLoaded()) {
             const int day = m_plan.currentMatchday();
@@ -451,7 +452,7 @@ void TSpielbetrieb::btnSpDruckClick()
     m_plan.printScheduleOnly = true;
     savePending();
     TDruck window(m_dm, m_plan, this);
-    window.exec();
+    openChild(this, window);
 }
 
 void TSpielbetrieb::btnErgDruckClick()
@@ -459,19 +460,15 @@ void TSpielbetrieb::btnErgDruckClick()
     m_plan.printScheduleOnly = false;
     savePending();
     TDruck window(m_dm, m_plan, this);
-    window.exec();
+    openChild(this, window);
 }
 
 void TSpielbetrieb::btnVereinsspieleClick()
 {
     savePending();
     // Hidden while the club's matches are shown.
-    hide();
-    {
-        TPBSpVerein window(m_dm, m_plan, nullptr);
-        window.exec();
-    }
-    show();
+    TPBSpVerein window(m_dm, m_plan, this);
+    openChild(this, window, Caller::Hidden);
 }
 
 void TSpielbetrieb::btnSpielplanClick()

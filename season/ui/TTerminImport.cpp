@@ -8,6 +8,7 @@
 #include "season/ui/ImportGrid.h"
 #include "ui_TTerminImport.h"
 
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -18,6 +19,8 @@ using namespace season;
 namespace {
 
 const QString kCaption = QString::fromUtf8(kTerminImportCaption);
+// No help button here: the topic of the plan list, where the import is started.
+constexpr int kImportHelpTopic = 310;
 
 } // namespace
 
@@ -53,6 +56,9 @@ TTerminImport::TTerminImport(TDM &dm, const Folders &folders, const QString &cur
     connect(ui->btnNurGeaenderteMarkieren, &QPushButton::clicked, this,
             &TTerminImport::btnNurGeaenderteMarkierenClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &QDialog::accept);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [] { Messages::openUrl(QUrl(QStringLiteral("help:%1").arg(kImportHelpTopic))); });
     connect(ui->chkNurGeaendert, &QCheckBox::toggled, this, &TTerminImport::applyFilters);
     fillGrid();
 }

@@ -4,6 +4,7 @@
 
 #include "core/Global.h"
 #include "core/TDM.h"
+#include "core/widgets/ChildWindow.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "platform/Messages.h"
@@ -717,12 +718,9 @@ void TMeldebogen::btnMeldAufServerClick()
 
 void TMeldebogen::btnMeldebogenZeigenClick()
 {
-    hide();
-    {
-        TMeldVonServer dialog(m_dm, m_club, parentWidget(), m_today);
-        dialog.exec();
-    }
-    show();
+    // The editor is hidden while the server's sheets are shown.
+    TMeldVonServer dialog(m_dm, m_club, this, m_today);
+    openChild(this, dialog, Caller::Hidden);
 }
 
 void TMeldebogen::runTeamRegistration()
@@ -736,7 +734,7 @@ void TMeldebogen::runTeamRegistration()
         info.team = ui->cmbMannschaft->currentText();
         info.ageClassIndex = ui->cmbAltersklasse->currentIndex();
         TMannschaftsmeldung dialog(m_dm, info, m_players, this);
-        dialog.exec();
+        openChild(this, dialog);
         // The team comes back however the dialog closed.
         m_players = dialog.players();
     }
@@ -760,7 +758,7 @@ void TMeldebogen::btnLadenClick()
     QString chosen;
     {
         TfrmMeldebogenVerwalten archive(m_dm.folders().importExport, m_dm.folders().archive, this);
-        archive.exec();
+        openChild(this, archive);
         chosen = archive.chosenSheet();
     }
     if (chosen.isEmpty())

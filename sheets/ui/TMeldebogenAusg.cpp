@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/RoleProxy.h"
 #include "core/TDM.h"
+#include "core/widgets/ChildWindow.h"
 #include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "sheets/SheetArchive.h"
@@ -515,14 +516,9 @@ void TMeldebogenAusg::btnDruckenGastClick()
 
 void TMeldebogenAusg::openMatchData()
 {
-    // QWidget::setVisible, not hide(): hiding a dialog ends its exec().
-    QWidget::setVisible(false);
-    {
-        TMeldebogenDaten dialog(m_dm, m_club, m_ageClassNames, matchPick(), lineUp(), parentWidget());
-        dialog.exec();
-    }
-    // Showing again counts as an activation (showEvent).
-    QWidget::setVisible(true);
+    // Hidden meanwhile; showing it again counts as an activation (showEvent).
+    TMeldebogenDaten dialog(m_dm, m_club, m_ageClassNames, matchPick(), lineUp(), this);
+    openChild(this, dialog, Caller::Hidden);
 }
 
 void TMeldebogenAusg::btnHilfeClick()

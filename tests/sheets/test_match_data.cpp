@@ -69,12 +69,17 @@ TEST(MatchData, SheetsOfTheChosenSeasonWithOfficialAndColours)
     db.sheet("Abtswind I.VXB", "2012", "Uta Berg", "rot", "gelb");
     db.sheet("Abtswind II.VXB", "2012", "Eva Roth", "blau", "weiß", "Kreisliga");
     db.sheet("Abtswind Halle.VXB", "2012/2013", "Ina Kuhn", "grün", "schwarz");
-    db.sheet("Kopie.vxb", "2012", "Ola Lang", "rot", "rot");      // not saved by a program
+    db.sheet("Abtswind III.vxb", "2012", "Ola Lang", "rot", "rot");   // as the editor saves it
+    db.sheet("Abtswind IV.Vxb", "2012", "Pia Mohr", "grün", "rot");
+    db.sheet("Abtswind V.vxb.bak", "2012", "Rita Noll", "rot", "rot");  // not a sheet
     test::writeFile(db.dm.folders().importExport + "kaputt.VXB", QByteArray("Feld"));
 
     const QVector<SheetMatchData> sheets = matchDataSheets(db.dm.folders().importExport, "2012");
-    ASSERT_EQ(sheets.size(), 2);
+    ASSERT_EQ(sheets.size(), 4);
     EXPECT_TRUE(sheets[0].path.endsWith("Abtswind I.VXB"));
+    EXPECT_TRUE(sheets[2].path.endsWith("Abtswind III.vxb"));
+    EXPECT_EQ(sheets[2].official, "Ola Lang");
+    EXPECT_TRUE(sheets[3].path.endsWith("Abtswind IV.Vxb"));
     EXPECT_EQ(sheets[0].league, "Bezirksliga");
     EXPECT_EQ(sheets[0].ageClass, "Frauen");
     EXPECT_EQ(sheets[0].official, "Uta Berg");

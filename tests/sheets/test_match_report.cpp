@@ -238,10 +238,13 @@ TEST(MatchReport, CandidatesFromASavedSheetAndTheListOfSavedSheets)
     EXPECT_EQ(cands.value()[0].birthDate, "03.04.2000");
     EXPECT_FALSE(sheetFileCandidates(folder + "fehlt.VXB").ok());
 
+    // Every case of the extension counts: the editor itself writes ".vxb".
     const QVector<SheetHeader> sheets = savedTeamSheets(folder);
-    ASSERT_EQ(sheets.size(), 1);
-    EXPECT_EQ(sheets[0].fields.value(1), "2012");
-    EXPECT_EQ(sheets[0].fields.value(3), "TSV Nord");
+    ASSERT_EQ(sheets.size(), 3);
+    EXPECT_TRUE(sheets[0].path.endsWith("Klein.vxb"));
+    EXPECT_TRUE(sheets[1].path.endsWith("Misch.Vxb"));
+    EXPECT_EQ(sheets[2].fields.value(1), "2012");
+    EXPECT_EQ(sheets[2].fields.value(3), "TSV Nord");
 }
 
 class MatchReportPrints : public ::testing::Test {
