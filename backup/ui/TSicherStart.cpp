@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QUrl>
 
 namespace vm {
@@ -46,6 +47,8 @@ TSicherStart::TSicherStart(TDM &dm, QWidget *parent, const QDate &today)
     connect(ui->FO1, &QLineEdit::textChanged, this, &TSicherStart::updateRestoreButton);
     connect(ui->btnWiederherstellen, &QPushButton::clicked, this, &TSicherStart::btnWiederherstellenClick);
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TSicherStart::btnHilfeClick);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &TSicherStart::btnHilfeClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &QDialog::close);
 
     const Folders &folders = m_dm.folders();

@@ -7,10 +7,14 @@
 #include "ui_TSpielerDrucken.h"
 
 #include <QHeaderView>
+#include <QShortcut>
 
 namespace vm {
 
 namespace {
+
+// The lists have no help button; the player page's topic describes them.
+constexpr int kHelpTopic = 6;
 
 void setUpGrid(QTableView *view, QAbstractItemModel *model)
 {
@@ -84,6 +88,9 @@ TSpielerDrucken::TSpielerDrucken(TDM &dm, const ClubIdentity &club, const QStrin
     connect(ui->AdvGlowButton2, &QPushButton::clicked, this, &TSpielerDrucken::AdvGlowButton2Click);
     connect(ui->btnDruck, &QPushButton::clicked, this, &TSpielerDrucken::btnDruckClick);
     connect(ui->btnEnde, &QPushButton::clicked, this, &QDialog::accept);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [] { Messages::openUrl(QUrl(QStringLiteral("help:%1").arg(kHelpTopic))); });
     showChosenCount();
 }
 

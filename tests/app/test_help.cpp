@@ -1,7 +1,25 @@
 // The help window reads the compiled help file built from help/.
 #include "core/AppState.h"
 #include "app/THelp.h"
+#include "app/TStart.h"
+#include "backup/ui/TSicherStart.h"
+#include "lists/ui/TAdrDruck.h"
+#include "lists/ui/TSpielerDrucken.h"
+#include "lists/ui/TSpielerImport.h"
+#include "season/SelectedPlan.h"
+#include "season/ui/TDruck.h"
+#include "season/ui/TErgImport.h"
+#include "season/ui/TPBSpVerein.h"
+#include "season/ui/TSpielbetrieb.h"
+#include "season/ui/TTerminImport.h"
+#include "sheets/ui/TMannschaftsmeldung.h"
+#include "sheets/ui/TMeldVonServer.h"
+#include "sheets/ui/TMeldebogen.h"
+#include "sheets/ui/TMeldebogenAusg.h"
+#include "sheets/ui/TMeldebogenDaten.h"
+#include "sheets/ui/TPassantrag.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
+#include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
@@ -24,7 +42,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace vm;
 
@@ -350,4 +370,107 @@ TEST(Help, F1AndHelpButtonOfAWindowShowItsPage)
         THelp::instance()->close();
     }
     delete THelp::instance();
+}
+
+namespace {
+// The addresses one action opened, "" for none.
+std::string openedHelp(test::MessagesDouble &messages, const std::function<void()> &action)
+{
+    messages.clear();
+    action();
+    QStringList urls;
+    for (const test::Call &c : messages.calls())
+        if (c.kind == test::CallKind::OpenUrl)
+            urls << c.text;
+    return urls.join(QStringLiteral(", ")).toStdString();
+}
+} // namespace
+
+// F1 opens the topic of the page or window shown: the one its "Hilfe" button
+// opens, and where a window has no such button, the topic that describes it.
+TEST(Help, F1OpensTheTopicOfEveryPageAndWindow)
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QDate day(2012, 3, 31);
+    TStart start(nullptr, day);
+    ASSERT_FALSE(start.startupFailed()) << messages.texts().join("\n").toStdString();
+    start.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&start));
+    QTRY_VERIFY(!start.startPending());
+    auto *frameHelp = start.findChild<QAbstractButton *>("btnHilfe");
+    ASSERT_TRUE(frameHelp);
+
+    struct PageCase { int page; const char *url; };   // "": the page has no topic
+    const PageCase pages[] = {{PageVerein, "help:2"},   {PageAbteilungsleiter, ""}, {PagePlatz, ""},
+                              {PageAdressen, "help:7"}, {PageSpieler, "help:6"},   {PageSchiri, "help:115"}};
+    for (const PageCase &c : pages) {
+        start.showPage(c.page);
+        ASSERT_EQ(start.currentPage(), c.page);
+        const std::string byKey = openedHelp(messages, [&] { QTest::keyClick(start.windowHandle(), Qt::Key_F1); });
+        EXPECT_EQ(byKey, c.url) << "Seite " << c.page;
+        EXPECT_EQ(openedHelp(messages, [&] { frameHelp->click(); }), byKey) << "Seite " << c.page;
+    }
+    start.showPage(PageVerein);
+
+    TDM &dm = start.dataModule();
+    const ClubIdentity &club = app().club;
+    season::SelectedPlan plan(dm.db());
+    struct WindowCase { const char *name; std::function<std::unique_ptr<QDialog>()> make; const char *url; };
+    const WindowCase windows[] = {
+        {"TMeldebogen", [&] { return std::make_unique<TMeldebogen>(dm, club, QString(), nullptr, day); }, "help:9"},
+        {"TMeldVonServer",
+         [&] {
+             return std::make_unique<TMeldVonServer>(dm, club, nullptr, day,
+                                                     [](const QString &, const QString &) { return false; });
+         },
+         "help:9"},
+        {"TMannschaftsmeldung",
+         [&] { return std::make_unique<TMannschaftsmeldung>(dm, sheets::TeamSheetInfo(), sheets::SheetPlayers()); },
+         "help:10"},
+        {"TfrmMeldebogenVerwalten",
+         [&] { return std::make_unique<TfrmMeldebogenVerwalten>(app().folders.importExport, app().folders.archive); },
+         "help:125"},
+        {"TMeldebogenAusg",
+         [&] { return std::make_unique<TMeldebogenAusg>(dm, club, app().ageClassNames, nullptr, day); }, "help:165"},
+        {"TMeldebogenDaten",
+         [&] {
+             return std::make_unique<TMeldebogenDaten>(dm, club, app().ageClassNames, sheets::MatchPick(),
+                                                       sheets::LineUp());
+         },
+         "help:175"},
+        {"TPassantrag",
+         [&] { return std::make_unique<TPassantrag>(dm, sheets::PassSource{club.number}, nullptr, day); }, "help:6"},
+        {"TSpielbetrieb", [&] { return std::make_unique<TSpielbetrieb>(dm, nullptr, day); }, "help:310"},
+        {"TErgImport", [&] { return std::make_unique<TErgImport>(dm, app().folders, app().currentSeason); },
+         "help:310"},
+        {"TTerminImport", [&] { return std::make_unique<TTerminImport>(dm, app().folders, app().currentSeason); },
+         "help:310"},
+        {"TDruck", [&] { return std::make_unique<TDruck>(dm, plan); }, "help:380"},
+        {"TPBSpVerein", [&] { return std::make_unique<TPBSpVerein>(dm, plan); }, "help:360"},
+        {"TSpielerDrucken",
+         [&] { return std::make_unique<TSpielerDrucken>(dm, club, app().currentSeason, nullptr, day); }, "help:6"},
+        {"TAdrDruck", [&] { return std::make_unique<TAdrDruck>(dm); }, "help:135"},
+        {"TSpielerImport", [&] { return std::make_unique<TSpielerImport>(dm, club, nullptr, day); }, "help:155"},
+        // Closes the database while it is open: the last one.
+        {"TSicherStart", [&] { return std::make_unique<TSicherStart>(dm, nullptr, day); }, "help:420"},
+    };
+    for (const WindowCase &c : windows) {
+        std::unique_ptr<QDialog> w = c.make();
+        // Modal, as the program opens it: the main window behind it takes no keys.
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.name;
+        QApplication::processEvents();
+        const std::string byKey = openedHelp(messages, [&] { QTest::keyClick(w->windowHandle(), Qt::Key_F1); });
+        EXPECT_EQ(byKey, c.url) << c.name;
+        if (auto *button = w->findChild<QAbstractButton *>("btnHilfe"))
+            EXPECT_EQ(openedHelp(messages, [&] { button->click(); }), byKey) << c.name;
+        w.reset();
+    }
+    EXPECT_TRUE(dm.openMain().ok());
+    start.close();
 }
