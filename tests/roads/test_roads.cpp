@@ -13,12 +13,15 @@
 #include "support/Road.h"
 #include "support/TestHome.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -62,35 +65,52 @@ QStringList plan()
     return l;
 }
 
+// With VELMORA_ROAD_SHOTS set (a folder), the screen as the caller came back,
+// for looking at the roads on a real display with a window manager.
+void shoot(const QString &road)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_ROAD_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(300);
+    QString file = road;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + file + QStringLiteral(".png"));
+}
+
 // A window the main window opens, and how it is brought to the state its children start from.
 struct Caller {
     const char *name;
-    std::function<void(TStart &)> open;           // from the main window (posted: it blocks)
+    const char *opener;                           // in the main window
     std::function<void(QWidget &)> prepare;       // once in front
-    std::function<void(QWidget &)> end;
     int questionsOnClose;                         // answered No: "save the sheet?"
 };
 
 struct Pair {
     const char *caller;
     const char *child;
-    std::function<void(QWidget &)> open;          // in the caller
+    const char *opener;                           // button (or menu action "mnu...") in the caller
     const char *end;                              // the child's end button
     bool hidesCaller;
+    int page = -1;                                // the main window's page that holds the opener
     int questionsOnClose = 0;                     // the child's own, answered No
 };
 
-std::function<void(QWidget &)> button(const char *name)
+// Presses a button, or triggers a menu action of the main window.
+void open(QWidget &window, const char *opener)
 {
-    return [name](QWidget &w) { click(w, name); };
+    if (QByteArray(opener).startsWith("mnu"))
+        window.findChild<QAction *>(QString::fromLatin1(opener))->trigger();
+    else
+        click(window, opener);
 }
 
-std::function<void(QWidget &)> onPage(int page, const char *name)
+bool canOpen(QWidget &window, const char *opener)
 {
-    return [page, name](QWidget &w) {
-        static_cast<TStart &>(w).showPage(page);
-        click(w, name);
-    };
+    if (QByteArray(opener).startsWith("mnu"))
+        return true;
+    auto *b = window.findChild<QAbstractButton *>(QString::fromLatin1(opener));
+    return b && b->isEnabled() && b->isVisible();
 }
 
 // The match operations window with the plan loaded (its table page).
@@ -106,22 +126,11 @@ void loadPlan(QWidget &w)
 const std::map<std::string, Caller> &callers()
 {
     static const std::map<std::string, Caller> all = {
-        {"TStart", {"TStart", {}, {}, {}, 0}},
-        {"TMeldebogen",
-         {"TMeldebogen", [](TStart &w) { click(w, "btnVelmoraErstellen"); }, {}, button("btnEnde"), 1}},
-        {"TMeldebogenAusg",
-         {"TMeldebogenAusg",
-          [](TStart &w) { w.findChild<QAction *>(QStringLiteral("mnuBerichtAusgefuellt"))->trigger(); }, {},
-          button("btnEnde"), 0}},
-        {"TSpielbetrieb", {"TSpielbetrieb", [](TStart &w) { click(w, "btnSpielbetrieb"); }, {}, button("btnEnde"), 0}},
-        // With a plan loaded the end button first goes back to the plan list.
-        {"TSpielbetrieb mit Plan",
-         {"TSpielbetrieb", [](TStart &w) { click(w, "btnSpielbetrieb"); }, loadPlan,
-          [](QWidget &w) {
-              click(w, "btnEnde");
-              click(w, "btnEnde");
-          },
-          0}},
+        {"TStart", {"TStart", nullptr, {}, 0}},
+        {"TMeldebogen", {"TMeldebogen", "btnVelmoraErstellen", {}, 1}},
+        {"TMeldebogenAusg", {"TMeldebogenAusg", "mnuBerichtAusgefuellt", {}, 0}},
+        {"TSpielbetrieb", {"TSpielbetrieb", "btnSpielbetrieb", {}, 0}},
+        {"TSpielbetrieb mit Plan", {"TSpielbetrieb", "btnSpielbetrieb", loadPlan, 0}},
     };
     return all;
 }
@@ -129,27 +138,25 @@ const std::map<std::string, Caller> &callers()
 const std::vector<Pair> &pairs()
 {
     static const std::vector<Pair> all = {
-        {"TStart", "TMeldebogen", button("btnVelmoraErstellen"), "btnEnde", false, 1},
-        {"TStart", "TfrmMeldebogenVerwalten", button("btnMeldebogenVerwalten"), "btnEnde", false},
-        {"TStart", "TMeldebogenAusg",
-         [](QWidget &w) { w.findChild<QAction *>(QStringLiteral("mnuBerichtAusgefuellt"))->trigger(); }, "btnEnde",
-         false},
-        {"TStart", "TPassantrag", onPage(PageSpieler, "btnPassAntrag"), "btnEnde", false},
-        {"TStart", "TSpielbetrieb", button("btnSpielbetrieb"), "btnEnde", true},
-        {"TStart", "TSpielerDrucken", onPage(PageSpieler, "btnDrucken"), "btnEnde", false},
-        {"TStart", "TAdrDruck", onPage(PageAdressen, "btnAdrDrucken"), "btnEnde", false},
-        {"TStart", "TSpielerImport", onPage(PageSpieler, "btnExport"), "btnEnde", false},
-        {"TStart", "TSicherStart", button("btnSicherung"), "btnEnde", true},
-        {"TMeldebogen", "TMannschaftsmeldung", button("btnMannschaftsmeldung"), "btnEnde", false},
+        {"TStart", "TMeldebogen", "btnVelmoraErstellen", "btnEnde", false, -1, 1},
+        {"TStart", "TfrmMeldebogenVerwalten", "btnMeldebogenVerwalten", "btnEnde", false},
+        {"TStart", "TMeldebogenAusg", "mnuBerichtAusgefuellt", "btnEnde", false},
+        {"TStart", "TPassantrag", "btnPassAntrag", "btnEnde", false, PageSpieler},
+        {"TStart", "TSpielbetrieb", "btnSpielbetrieb", "btnEnde", true},
+        {"TStart", "TSpielerDrucken", "btnDrucken", "btnEnde", false, PageSpieler},
+        {"TStart", "TAdrDruck", "btnAdrDrucken", "btnEnde", false, PageAdressen},
+        {"TStart", "TSpielerImport", "btnExport", "btnEnde", false, PageSpieler},
+        {"TStart", "TSicherStart", "btnSicherung", "btnEnde", true},
+        {"TMeldebogen", "TMannschaftsmeldung", "btnMannschaftsmeldung", "btnEnde", false},
         // Loading offers to save the sheet first.
-        {"TMeldebogen", "TfrmMeldebogenVerwalten", button("btnLaden"), "btnEnde", false, 1},
-        {"TMeldebogen", "TMeldVonServer", button("btnMeldebogenZeigen"), "btnEnde", true},
-        {"TMeldebogenAusg", "TMeldebogenDaten", button("btnDruckenDaten"), "btnEnde", true},
-        {"TSpielbetrieb", "TErgImport", button("btnErgAktualisieren"), "btnEnde", false},
-        {"TSpielbetrieb", "TTerminImport", button("btnTermineAktualisieren"), "btnEnde", false},
-        {"TSpielbetrieb mit Plan", "TDruck", button("btnSpDruck"), "AdvGlowButton6", false},
-        {"TSpielbetrieb mit Plan", "TDruck", button("btnErgDruck"), "AdvGlowButton6", false},
-        {"TSpielbetrieb mit Plan", "TPBSpVerein", button("btnVereinsspieleTab"), "btnEnde", true},
+        {"TMeldebogen", "TfrmMeldebogenVerwalten", "btnLaden", "btnEnde", false, -1, 1},
+        {"TMeldebogen", "TMeldVonServer", "btnMeldebogenZeigen", "btnEnde", true},
+        {"TMeldebogenAusg", "TMeldebogenDaten", "btnDruckenDaten", "btnEnde", true},
+        {"TSpielbetrieb", "TErgImport", "btnErgAktualisieren", "btnEnde", false},
+        {"TSpielbetrieb", "TTerminImport", "btnTermineAktualisieren", "btnEnde", false},
+        {"TSpielbetrieb mit Plan", "TDruck", "btnSpDruck", "AdvGlowButton6", false},
+        {"TSpielbetrieb mit Plan", "TDruck", "btnErgDruck", "AdvGlowButton6", false},
+        {"TSpielbetrieb mit Plan", "TPBSpVerein", "btnVereinsspieleTab", "btnEnde", true},
     };
     return all;
 }
@@ -188,6 +195,9 @@ TEST(Roads, EveryChildClosedEveryWayBringsItsCallerBackInFront)
             const QString name = QStringLiteral("%1 -> %2 (%3)")
                                      .arg(QString::fromLatin1(pair.caller), QString::fromLatin1(pair.child),
                                           QString::fromLatin1(test::closeByName(how)));
+            // VELMORA_ROAD_ONLY=<part of a road's name> walks only those roads.
+            if (!name.contains(qEnvironmentVariable("VELMORA_ROAD_ONLY")))
+                continue;
             SCOPED_TRACE(name.toStdString());
             messages.clear();
             for (int i = 0; i < caller.questionsOnClose + pair.questionsOnClose; ++i)
@@ -196,37 +206,40 @@ TEST(Roads, EveryChildClosedEveryWayBringsItsCallerBackInFront)
             bool callerHidden = false;
             QString callerHelp;
             QString mainHelp;
-            const bool fromMain = caller.open == nullptr;
+            const bool fromMain = caller.opener == nullptr;
 
             test::Road road(name);
-            road.when("main window in front", [&] { return test::ready(w).isEmpty(); },
-                      [&] {
-                          if (fromMain)
-                              pair.open(w);
-                          else
-                              caller.open(w);
-                      });
+            road.whenReady("main window in front", [&] { return &w; }, [&] {
+                if (!fromMain) {
+                    open(w, caller.opener);
+                    return;
+                }
+                if (pair.page >= 0)
+                    w.showPage(pair.page);
+            });
             if (!fromMain)
                 road.at(QString::fromLatin1(caller.name), [&](QWidget &c) {
                     callerWindow = &c;
                     if (caller.prepare)
                         caller.prepare(c);
-                    pair.open(c);
                 });
+            road.when("the caller can open the child",
+                      [&] { return callerWindow && test::ready(*callerWindow).isEmpty() && canOpen(*callerWindow, pair.opener); },
+                      [&] { open(*callerWindow, pair.opener); });
             road.at(QString::fromLatin1(pair.child), [&, how](QWidget &child) {
                 callerHidden = callerWindow && !callerWindow->isVisible();
                 test::closeBy(child, how, QString::fromLatin1(pair.end));
             });
-            road.when("caller in front again",
-                      [&] { return callerWindow && test::ready(*callerWindow).isEmpty(); },
-                      [&] {
-                          callerHelp = test::pressF1(*callerWindow);
-                          if (!fromMain)
-                              caller.end(*callerWindow);
-                      });
+            road.whenReady("caller in front again", [&] { return callerWindow.data(); }, [&] {
+                shoot(name);
+                callerHelp = test::pressF1(*callerWindow);
+                // The window manager's close: it ends the window on any of its pages.
+                if (!fromMain)
+                    test::closeBy(*callerWindow, CloseBy::TitleBar, {});
+            });
             if (!fromMain)
-                road.when("main window in front again", [&] { return test::ready(w).isEmpty(); },
-                          [&] { mainHelp = test::pressF1(w); });
+                road.whenReady("main window in front again", [&] { return &w; },
+                               [&] { mainHelp = test::pressF1(w); });
             EXPECT_TRUE(road.run()) << road.failure().toStdString() << "\n"
                                     << messages.texts().join("\n").toStdString();
             EXPECT_EQ(callerHidden, pair.hidesCaller);

@@ -7,12 +7,36 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
 namespace vm::test {
+
+namespace {
+
+// On a real X display the keys and clicks go through the X server (xdotool),
+// so the window manager sees them as a user's and gives the focus as it would.
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void xdotool(const QStringList &args)
+{
+    if (QProcess::execute(QStringLiteral("xdotool"), args) != 0)
+        std::fprintf(stderr, "xdotool %s failed\n", qPrintable(args.join(QLatin1Char(' '))));
+}
+
+void pressKey(QWidget &window, Qt::Key key, const char *x11Name)
+{
+    if (onX11())
+        xdotool({QStringLiteral("key"), QString::fromLatin1(x11Name)});
+    else
+        QTest::keyClick(window.windowHandle(), key);
+}
+
+} // namespace
 
 const char *closeByName(CloseBy how)
 {
@@ -35,6 +59,16 @@ Road::~Road() = default;
 Road &Road::when(const QString &what, std::function<bool()> ready, std::function<void()> act)
 {
     m_steps.push_back({what, std::move(ready), std::move(act)});
+    return *this;
+}
+
+Road &Road::whenReady(const QString &what, std::function<QWidget *()> window, std::function<void()> act)
+{
+    const auto why = [window] {
+        QWidget *w = window();
+        return w ? ready(*w) : QStringLiteral("gone");
+    };
+    m_steps.push_back({what, [why] { return why().isEmpty(); }, std::move(act), why});
     return *this;
 }
 
@@ -100,6 +134,8 @@ void Road::tick()
                         .arg(m_name)
                         .arg(m_timeoutMs)
                         .arg(step.what, front ? front->objectName() : QStringLiteral("nothing"));
+        if (step.why)
+            m_failure += QStringLiteral("; ") + step.why();
         m_waited.restart();
     }
 }
@@ -133,11 +169,15 @@ void closeBy(QWidget &window, CloseBy how, const QString &endButton)
             std::fprintf(stderr, "no end button %s in %s\n", qPrintable(endButton), qPrintable(window.objectName()));
         break;
     case CloseBy::Escape:
-        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        pressKey(window, Qt::Key_Escape, "Escape");
         break;
     case CloseBy::TitleBar:
-        // What the window manager does: a close request through the window system.
-        window.windowHandle()->close();
+        // The window manager's close (Alt+F4 is its close button's key); offscreen,
+        // the close request the window system would send.
+        if (onX11())
+            xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        else
+            window.windowHandle()->close();
         break;
     }
 }
@@ -165,8 +205,9 @@ QString pressF1(QWidget &window)
     if (!messages || !window.windowHandle())
         return {};
     const int before = messages->calls().size();
-    QTest::keyClick(window.windowHandle(), Qt::Key_F1);
-    QApplication::processEvents();
+    pressKey(window, Qt::Key_F1, "F1");
+    for (int i = 0; i < 20 && messages->calls().size() == before; ++i)
+        QTest::qWait(10);
     for (int i = before; i < messages->calls().size(); ++i)
         if (messages->calls()[i].kind == CallKind::OpenUrl && messages->calls()[i].text.startsWith(QLatin1String("help:")))
             return messages->calls()[i].text;
@@ -178,7 +219,24 @@ bool clickButton(QWidget &window, const QString &name)
     auto *button = window.findChild<QAbstractButton *>(name);
     if (!button || !button->isEnabled())
         return false;
-    button->click();
+    if (onX11() && button->isVisible()) {
+        // Placed by the window manager first, so the point is where the button is.
+        QTest::qWaitForWindowExposed(button->window());
+        QTest::qWait(100);
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        const QScreen *screen = button->screen();
+        if (screen && !screen->geometry().contains(at)) {
+            // Out of a user's reach: said, and pressed directly so the road goes on.
+            std::fprintf(stderr, "%s of %s lies outside the screen\n", qPrintable(name),
+                         qPrintable(window.objectName()));
+            button->click();
+            return true;
+        }
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        button->click();
+    }
     return true;
 }
 

@@ -35,6 +35,9 @@ public:
     // Waits until `ready()` holds, then runs `act` from the event loop (so
     // `act` may open a modal window; the next steps run inside it).
     Road &when(const QString &what, std::function<bool()> ready, std::function<void()> act);
+    // Waits until `window()` is in front and takes input (`ready` below); a
+    // time-out names what is still wrong with it.
+    Road &whenReady(const QString &what, std::function<QWidget *()> window, std::function<void()> act);
     // Waits until the active modal widget (or, without one, the active window)
     // is named `objectName`, then acts on it.
     Road &at(const QString &objectName, std::function<void(QWidget &)> act);
@@ -49,6 +52,7 @@ private:
         QString what;
         std::function<bool()> ready;
         std::function<void()> act;
+        std::function<QString()> why;   // what is wrong while not ready
     };
     void tick();
     void unwind();
