@@ -11,6 +11,11 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -
 cmake --build "$BUILD" -j"$(nproc)"
 (cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" "$@")
 
+# The default generator, as the README's update section builds: the whole program folder.
+MAKE_BUILD=${MAKE_BUILD_DIR:-build-make}
+cmake -S . -B "$MAKE_BUILD" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+cmake --build "$MAKE_BUILD" -j"$(nproc)"
+
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 if ((FUZZ_SECONDS > 0)); then
   FUZZ=${FUZZ_DIR:-build-fuzz}

@@ -5,6 +5,7 @@
 #include "app/UpdateUi.h"
 #include "backup/ui/TSicherStart.h"
 #include "core/widgets/ChildWindow.h"
+#include "season/PendingTables.h"
 #include "core/DbSafety.h"
 #include "core/Global.h"
 #include "core/RegisterRules.h"
@@ -26,6 +27,7 @@
 #include "platform/report/ui/TfrmPreview.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/QtMessages.h"
+#include "platform/ui/WindowFit.h"
 #include "register/ClubRecord.h"
 #include "register/ui/TabAbteilungsleiter.h"
 #include "register/ui/TabAdressen.h"
@@ -81,7 +83,7 @@ QToolButton *makeButton(const ButtonSpec &b, QWidget *parent)
     btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btn->setAutoRaise(true);
     // Captions stay whole: the band never squeezes a button below its text.
-    btn->setMinimumWidth(btn->fontMetrics().horizontalAdvance(btn->text()) + 14);
+    btn->setMinimumWidth(btn->fontMetrics().horizontalAdvance(btn->text()) + 6);
     btn->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return btn;
 }
@@ -198,10 +200,7 @@ void TStart::buildUi()
     v->addLayout(pageRow, 1);
     setCentralWidget(central);
 
-    if (const QScreen *s = QApplication::primaryScreen()) {
-        resize(std::min(1240, s->availableGeometry().width()), std::min(760, s->availableGeometry().height()));
-        move(s->availableGeometry().center() - rect().center());
-    }
+    fitToScreen(this, QSize(1240, 760));
 }
 
 QWidget *TStart::buildToolbar()
@@ -209,8 +208,9 @@ QWidget *TStart::buildToolbar()
     auto *band = new QWidget(this);
     band->setObjectName(QStringLiteral("Toolbar"));
     auto *h = new QHBoxLayout(band);
-    h->setContentsMargins(4, 4, 4, 4);
-    h->setSpacing(6);
+    // Tight enough that the whole band fits a 1024 pixel screen.
+    h->setContentsMargins(2, 4, 2, 4);
+    h->setSpacing(2);
 
     QList<QGroupBox *> groups;
     auto group = [&](const char *name, const QString &caption) {
@@ -219,8 +219,8 @@ QWidget *TStart::buildToolbar()
         g->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         groups.append(g);
         auto *l = new QHBoxLayout(g);
-        l->setContentsMargins(4, 2, 4, 2);
-        l->setSpacing(2);
+        l->setContentsMargins(2, 2, 2, 2);
+        l->setSpacing(1);
         h->addWidget(g);
         return l;
     };
@@ -258,6 +258,9 @@ QWidget *TStart::buildToolbar()
     m_skin = new QComboBox(band);
     m_skin->setObjectName(QStringLiteral("cmbSkin"));
     m_skin->addItems(skinNames());
+    m_skin->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_skin->setMinimumContentsLength(8);
+    m_skin->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     einst->addWidget(m_skin);
 
     auto *doc = group("grpHilfe", QString());
@@ -269,7 +272,7 @@ QWidget *TStart::buildToolbar()
     // A group is never narrower than its caption nor than its buttons; a
     // narrow window scrolls the band instead of squeezing the buttons together.
     for (QGroupBox *g : groups)
-        g->setMinimumWidth(std::max(g->fontMetrics().horizontalAdvance(g->title()) + 24, g->minimumSizeHint().width()));
+        g->setMinimumWidth(std::max(g->fontMetrics().horizontalAdvance(g->title()) + 12, g->minimumSizeHint().width()));
 
     // Menus.
     m_pp = new QMenu(this);
@@ -467,6 +470,9 @@ void TStart::formCreate(const QDate &today, const Status &created)
     m_zugangReady = step(schema::ensureZugang(db));
     if (m_mustEnd || !step(schema::runMigrations(db)))
         return;
+    // Tables a crash left behind their results are computed again.
+    if (!step(season::recomputePendingTables(db).status()))
+        return;
     auto names = startup::readAgeClassNames(db);
     if (!step(names.status()))
         return;
@@ -511,7 +517,9 @@ void TStart::Laden() { m_verein->serverControls()->Laden(); }
 void TStart::runVersionCheck()
 {
     const QString own = FileVersion(app().folders.program + QStringLiteral("VelmoraKB"));
-    if (vm::runVersionCheck(app().folders, &ServerDownload, own, [this] { m_dm->closeMain(); }))
+    // A server that answers slowly must not hold the start: past the limit it counts as none.
+    const DownloadFn download = limitedDownload(&ServerDownload, StartTimeLimits().perAddressMs);
+    if (vm::runVersionCheck(app().folders, download, own, [this] { m_dm->closeMain(); }))
         m_endRequested = true;
 }
 
@@ -539,9 +547,9 @@ void TStart::loadClubRecord()
     m_skin->setCurrentIndex(std::clamp(p.skin, 0, m_skin->count() - 1));
     cmbSkinClick(m_skin->currentIndex());
     if (m_verein)
-        step(m_verein->showRecord(p));
+        m_clubLoaded = step(m_verein->showRecord(p));
     else
-        step(club::stampPlayers(m_dm->db(), app().club.number));
+        m_clubLoaded = step(club::stampPlayers(m_dm->db(), app().club.number));
     // An unreadable record leaves these pages as they are.
     for (int id : {PageAbteilungsleiter, PagePlatz})
         if (m_built[id])
@@ -567,8 +575,14 @@ int TStart::currentPage() const
 
 void TStart::leaveCurrentPage()
 {
-    if (auto *shown = qobject_cast<FramePage *>(m_pages->currentWidget()))
-        step(shown->leave());
+    auto *shown = qobject_cast<FramePage *>(m_pages->currentWidget());
+    if (!shown)
+        return;
+    // Club pages that were never filled from the record would store empty fields over it.
+    if (!m_clubLoaded && (shown == m_built[PageVerein] || shown == m_built[PageAbteilungsleiter]
+                          || shown == m_built[PagePlatz]))
+        return;
+    step(shown->leave());
 }
 
 void TStart::showPage(int id)

@@ -138,6 +138,7 @@ private:
     bool m_closeRequested = false;
     bool m_halle = true;
     bool m_closed = false;
+    bool m_clubLoaded = false;   // the club pages show the stored record
     int m_appliedSkin = -1;
 };
 

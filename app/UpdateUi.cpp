@@ -2,11 +2,13 @@
 
 #include "core/Global.h"
 #include "platform/Messages.h"
+#include "platform/net/TimeLimit.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,6 +17,9 @@ namespace vm {
 namespace {
 const QString kCaptionInstall = QStringLiteral("Internet-Updates installieren");
 const QString kCaptionRenewal = QStringLiteral("Update-Installation");
+// The updater is far larger than the start's other files; the panel's button
+// ends the wait sooner.
+constexpr int kRenewalLimitMs = 120000;
 } // namespace
 
 UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
@@ -33,6 +38,11 @@ UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
     add(QStringLiteral("Update-Programms"), QStringLiteral("font-size: 20pt; color: blue;"));
     add(QStringLiteral("wird installiert."), {});
     add(QStringLiteral("Bitte etwas Geduld .."), {});
+    // The start holds no input here, so the user may give up on a slow server.
+    auto *cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("btnAbbrechen"));
+    connect(cancel, &QPushButton::clicked, this, [] { net::cancelTransfer(); });
+    layout->addWidget(cancel, 0, Qt::AlignCenter);
     adjustSize();
     hide();
 }
@@ -105,7 +115,10 @@ void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn
         pop->repaint();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    const RenewResult r = renewUpdater(download, folders, publicKey);
+    const RenewResult r = [&] {
+        const net::TimeLimit limit(kRenewalLimitMs);
+        return renewUpdater(download, folders, publicKey);
+    }();
     if (r.kind == RenewResult::Renewed) {
         if (waitMs > 0) {
             QEventLoop loop;

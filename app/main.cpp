@@ -1,7 +1,9 @@
 // Program entry: application, title "Velmora", help file, main window, message loop.
 #include "core/DbSafety.h"
 #include "platform/AppSetup.h"
+#include "app/StartRescue.h"
 #include "app/TStart.h"
+#include "core/widgets/WheelGuard.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     vm::QtMessages messages;
     vm::Messages::setBackend(&messages);
     vm::installPlatformHooks();
+    // Scrolling a form never changes a list or a number passing under the pointer.
+    vm::installWheelGuard();
 
     // A missing register with a kept copy beside it: ask before the start creates an empty one.
     const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
@@ -23,6 +27,10 @@ int main(int argc, char **argv)
         if (const vm::Status s = vm::dbsafety::putBack(*found, folders); !s)
             vm::Messages::error(vm::dbsafety::recoveryCaption(), s.error());
     }
+
+    // A damaged register: repaired or replaced first, or the program ends here.
+    if (!vm::rescueDamagedRegister(folders))
+        return 1;
 
     vm::TStart start;
     if (start.mustEnd())

@@ -6,13 +6,13 @@
 #include "core/Sql.h"
 #include "core/TDM.h"
 #include "platform/FileReplace.h"
+#include "platform/FileWrite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QStorageInfo>
 #include <QSqlError>
@@ -119,7 +119,7 @@ Result<Unpacked> unpackDatabase(const QString &archivePath, const QString &dataF
         return Result<Unpacked>::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datenbank \"%2\".")
                                              .arg(shown(archivePath), entryName()));
     const QString into = u.dir->filePath(QStringLiteral("x"));
-    if (Status s = cab::extractAll(archivePath, into, progress); !s) {
+    if (Status s = cab::extractAll(archivePath, into, progress, {cab::kDatabaseBytes}); !s) {
         // libgcab's own texts are English: say it in German, with the likely cause.
         if (s.error().contains(QLatin1String("kann nicht entpackt werden"))
             || s.error().contains(QLatin1String("kann nicht in den Ordner")))
@@ -131,16 +131,36 @@ Result<Unpacked> unpackDatabase(const QString &archivePath, const QString &dataF
     return u;
 }
 
+// What copyRows could take of one table.
+struct Copied {
+    qint64 rows = 0;
+    bool damaged = false; // a part of the table could not be read
+};
+
+// The next skip after a read error: doubled, or nothing more once past any
+// rowid a damaged page can still hand out (doubling on would overflow).
+bool growStep(qint64 &step)
+{
+    constexpr qint64 kLargestStep = qint64(1) << 40;
+    if (step >= kLargestStep)
+        return false;
+    step = step == 0 ? 1 : step * 2;
+    return true;
+}
+
 // Copies the readable rows of one table from `src` into the same table of `dst`.
 // A read error skips ahead by growing rowid steps until rows can be read again.
-void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool withoutRowid)
+Copied copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool withoutRowid)
 {
+    Copied copied;
     QStringList columns;
     bool rowidIsColumn = false;
     {
         QSqlQuery info(src);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
-            return;
+        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))) {
+            copied.damaged = true;
+            return copied;
+        }
         int pkColumns = 0;
         bool integerPk = false;
         while (info.next()) {
@@ -152,8 +172,10 @@ void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool w
         }
         rowidIsColumn = pkColumns == 1 && integerPk;
     }
-    if (columns.isEmpty())
-        return;
+    if (columns.isEmpty()) {
+        copied.damaged = true;
+        return copied;
+    }
     const bool explicitRowid = !withoutRowid && !rowidIsColumn;
 
     QStringList quotedColumns;
@@ -177,7 +199,8 @@ void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool w
         while (read.next()) {
             for (int i = 0; i < n; ++i)
                 insert.bindValue(i, read.value(i));
-            insert.exec();
+            if (insert.exec())
+                ++copied.rows;
         }
         return !read.lastError().isValid();
     };
@@ -185,9 +208,9 @@ void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool w
     if (withoutRowid) {
         QSqlQuery read(src);
         read.setForwardOnly(true);
-        if (read.exec(QStringLiteral("SELECT %1 FROM %2").arg(selectColumns, quoted(table))))
-            copyFrom(read);
-        return;
+        copied.damaged = !read.exec(QStringLiteral("SELECT %1 FROM %2").arg(selectColumns, quoted(table)))
+            || !copyFrom(read);
+        return copied;
     }
 
     // Rows in rowid order; the last rowid copied tells where to go on after damage.
@@ -202,7 +225,9 @@ void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool w
         const qint64 from = step == 0 ? last : (last > std::numeric_limits<qint64>::max() - step ? last : last + step);
         read.addBindValue(from);
         if (!read.exec()) {
-            step = step == 0 ? 1 : step * 2;
+            copied.damaged = true;
+            if (!growStep(step))
+                return copied;
             continue;
         }
         bool any = false;
@@ -216,17 +241,19 @@ void copyRows(QSqlDatabase &src, QSqlDatabase &dst, const QString &table, bool w
             last = read.value(0).toLongLong();
             for (int i = 0; i < n; ++i)
                 insert.bindValue(i, read.value(explicitRowid ? i : i + 1));
-            insert.exec();
+            if (insert.exec())
+                ++copied.rows;
         }
         if (!damagedHere)
-            return; // reached the end of the table
+            return copied; // reached the end of the table
+        copied.damaged = true;
         if (any)
             step = 1;
-        else
-            step = step == 0 ? 1 : step * 2;
-        if (step > (qint64(1) << 40))
-            return;
+        else if (!growStep(step))
+            return copied;
     }
+    copied.damaged = true;
+    return copied;
 }
 
 Status rebuild(const QString &dbFile)
@@ -276,13 +303,26 @@ Status rebuild(const QString &dbFile)
         sql::Transaction tx(d);
         if (!tx)
             return fail(unrepairable);
+        bool damaged = false;
         for (const Item &it : std::as_const(schema)) {
             if (it.type != QLatin1String("table") || it.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
                 continue;
             if (!w.exec(it.sql))
                 continue;
             const bool withoutRowid = it.sql.simplified().contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive);
-            copyRows(s, d, it.name, withoutRowid);
+            const Copied copied = copyRows(s, d, it.name, withoutRowid);
+            damaged = damaged || copied.damaged;
+            // A register table of which nothing could be read is no repair but a loss.
+            if (copied.damaged && copied.rows == 0
+                && dbsafety::registerTables().contains(it.name, Qt::CaseInsensitive))
+                return fail(unrepairable);
+        }
+        if (damaged) {
+            // Nothing of the register survived: keep the damaged file for the support desk instead.
+            QSqlQuery left(d);
+            if (!left.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Spieler) + (SELECT COUNT(*) FROM Lizenz)"))
+                || !left.next() || left.value(0).toLongLong() == 0)
+                return fail(unrepairable);
         }
         // Keep the AUTOINCREMENT counters, so numbers of deleted rows are not handed out again.
         QSqlQuery seq(s);
@@ -381,28 +421,19 @@ QString bytesText(qint64 bytes) { return QString::number(bytes) + QStringLiteral
 
 Status copyReplacing(const QString &from, const QString &to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown(from)));
     QDir().mkpath(QFileInfo(to).absolutePath());
-    QSaveFile out(to);
-    const QString folder = QFileInfo(to).absolutePath();
-    if (!out.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. %2")
-                                   .arg(shown(to), diskHint(folder, in.size())));
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    while (true) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown(from)));
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            break; // commit() reports it
-    }
-    if (!out.commit())
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden. %2")
-                                   .arg(shown(to), diskHint(folder, in.size())));
+    return copyFileWhole(from, to);
+}
+
+Status makeSafetyCopy(const QString &dbFile, const QString &scratchFolder)
+{
+    const QString copy = withSeparator(scratchFolder) + entryName();
+    QDir().mkpath(scratchFolder);
+    // An older copy that holds more than the database now is kept, not overwritten.
+    if (Status s = dbsafety::keepBetterCopy(dbFile, copy, keptSafetyCopyName()); !s)
+        return s;
+    if (Status s = copyFileWhole(dbFile, copy); !s)
+        return Status::failure(QStringLiteral("Die Sicherheitskopie der Datenbank wurde nicht angelegt. %1").arg(s.error()));
     return Status::success();
 }
 
@@ -454,6 +485,13 @@ Result<QString> writeBackup(const QString &dbFile, const QString &targetFolder, 
         QFile::remove(pending);
         return Result<QString>::failure(message);
     };
+    // Noted while it runs: a kill while the archive is written leaves a file the next start finds.
+    const QString dataFolder = QFileInfo(dbFile).absolutePath();
+    dbsafety::noteBackupTarget(dataFolder, targetFolder);
+    struct Forget {
+        QString data, target;
+        ~Forget() { dbsafety::forgetBackupTarget(data, target); }
+    } forget{dataFolder, targetFolder};
     if (Status s = cab::compress({{dbFile, entryName()}}, pending, progress); !s)
         return fail(cannotWrite.arg(shown(archive), diskHint(targetFolder, fileSize(dbFile))));
     if (afterWrite)
@@ -523,6 +561,11 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     const bool separatePrevious = ::stat(QFile::encodeName(previous).constData(), &prev) == 0
         && !(::stat(QFile::encodeName(dbFile).constData(), &db) == 0 && db.st_ino == prev.st_ino && db.st_dev == prev.st_dev);
     if (QFileInfo::exists(dbFile) && (dbsafety::checkDatabase(dbFile, false).isProgramDatabase() || !separatePrevious)) {
+        // A VELMORA.bak that holds more than the database in use stays under a name of its own.
+        if (separatePrevious) {
+            if (Status s = dbsafety::keepBetterCopy(dbFile, previous, keptPreviousName()); !s)
+                return s;
+        }
         const QString link = withSeparator(dataFolder) + QLatin1Char('.') + previousName() + QStringLiteral(".neu");
         QFile::remove(link);
         const bool kept = ::link(QFile::encodeName(dbFile).constData(), QFile::encodeName(link).constData()) == 0
@@ -543,35 +586,13 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
 
 void removeLeftovers(const Folders &folders, const QStringList &targetFolders)
 {
-    // Staging folders of restores and checks, the repair's new database, the
-    // second name of the previous database, copies put back at start.
+    // Staging folders of restores and checks; the files go as at every start.
     const QDir data(folders.data);
     for (const QString &dir : data.entryList({dbsafety::restoreStagingPrefix() + QLatin1Char('*'),
                                               QStringLiteral(".vm-sicherung-*"), QStringLiteral(".vm-cab-*")},
                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         QDir(data.filePath(dir)).removeRecursively();
-    static const QRegularExpression dataFiles(
-        QStringLiteral("^\\.(Velmora\\.mad\\.[A-Za-z0-9]{6}|Velmora\\.mad\\.part|\\.?VELMORA\\.bak\\.neu(\\.part)?)$"));
-    for (const QString &f : data.entryList(QDir::Files | QDir::Hidden))
-        if (dataFiles.match(f).hasMatch())
-            QFile::remove(data.filePath(f));
-    // The safety copy written through a temporary file.
-    const QDir scratch(folders.scratch);
-    static const QRegularExpression scratchFiles(QStringLiteral("^VELMORA\\.mad\\.[A-Za-z0-9]{6}$"));
-    for (const QString &f : scratch.entryList(QDir::Files | QDir::Hidden))
-        if (scratchFiles.match(f).hasMatch())
-            QFile::remove(scratch.filePath(f));
-    // Archives that were being written or checked.
-    static const QRegularExpression archives(
-        QStringLiteral("^\\.+\\d{4}-\\d{2}-\\d{2}-VELMORA\\.max\\.neu(\\.[A-Za-z0-9]{6})?$"));
-    for (const QString &folder : targetFolders) {
-        if (folder.isEmpty())
-            continue;
-        const QDir target(folder);
-        for (const QString &f : target.entryList(QDir::Files | QDir::Hidden))
-            if (archives.match(f).hasMatch())
-                QFile::remove(target.filePath(f));
-    }
+    dbsafety::removeLeftoverFiles(folders, targetFolders);
 }
 
 QString supportMailAddress() { return vm::supportMailAddress(); }

@@ -32,8 +32,16 @@ bool isArchiveName(const QString &path);
 qint64 fileSize(const QString &path);
 QString bytesText(qint64 bytes);
 
-// Copies `from` to `to` whole (temporary file, then rename), replacing an older copy.
+// Copies `from` to `to` whole (hidden file, read back, then rename), replacing an older copy.
 Status copyReplacing(const QString &from, const QString &to);
+
+// Where a better copy goes that a database holding less would have replaced.
+inline QString keptSafetyCopyName() { return QStringLiteral("VELMORA-vorher.mad"); }
+inline QString keptPreviousName() { return QStringLiteral("VELMORA-vorher.bak"); }
+// The safety copy made when the window opens: scratch folder + "VELMORA.mad".
+// The old copy stays until the new one is complete and checked; an old copy that
+// holds more than the database is kept as keptSafetyCopyName().
+Status makeSafetyCopy(const QString &dbFile, const QString &scratchFolder);
 
 // Compacts the closed database file (VACUUM).
 Status compact(const QString &dbFile);

@@ -2,11 +2,13 @@
 
 #include "core/TDM.h"
 #include "platform/FileReplace.h"
+#include "platform/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -67,6 +69,38 @@ DbCheck inspect(const QString &file, bool full)
     return result;
 }
 
+QString noteName() { return QStringLiteral(".vm-sicherungsziele"); }
+
+QStringList notedTargets(const QString &dataFolder)
+{
+    QFile f(QDir(dataFolder).filePath(noteName()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList folders;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty() && !folders.contains(QString::fromUtf8(line.trimmed())))
+            folders << QString::fromUtf8(line.trimmed());
+    return folders;
+}
+
+void writeNote(const QString &dataFolder, const QStringList &folders)
+{
+    const QString note = QDir(dataFolder).filePath(noteName());
+    if (folders.isEmpty()) {
+        QFile::remove(note);
+        return;
+    }
+    writeFileWhole(note, folders.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+void removeMatching(const QString &folder, const QRegularExpression &pattern)
+{
+    const QDir dir(folder);
+    for (const QString &f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (pattern.match(f).hasMatch())
+            QFile::remove(dir.filePath(f));
+}
+
 QString when(const QDateTime &t)
 {
     return QLocale(QLocale::German, QLocale::Germany).toString(t, QStringLiteral("dd.MM.yyyy, HH:mm 'Uhr'"));
@@ -107,37 +141,125 @@ bool syncPath(const QString &path)
     return ok;
 }
 
-Status durableCopy(const QString &from, const QString &to)
+Status durableCopy(const QString &from, const QString &to) { return copyFileWhole(from, to); }
+
+std::optional<Holdings> holdings(const QString &file)
 {
-    const QFileInfo target(to);
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
-    QFile::remove(part);
-    QFile in(from);
-    QFile out(part);
-    auto fail = [&] {
-        out.close();
-        QFile::remove(part);
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht kopiert werden.").arg(target.fileName()));
-    };
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail();
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    while (true) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return fail();
-        if (n == 0)
-            break;
-        if (out.write(buffer.constData(), n) != n)
-            return fail();
+    if (!checkDatabase(file, false).isProgramDatabase())
+        return std::nullopt;
+    static int serial = 0;
+    const QString name = QStringLiteral("vm_holdings_%1").arg(++serial);
+    std::optional<Holdings> result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QStringList tables;
+            QSqlQuery t(db);
+            if (t.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'")))
+                while (t.next())
+                    tables << t.value(0).toString();
+            // Older registers lack some tables: they hold none of those rows.
+            auto count = [&](const char *table) -> qint64 {
+                if (!tables.contains(QString::fromLatin1(table).toLower()))
+                    return 0;
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))) && q.next()
+                    ? q.value(0).toLongLong()
+                    : 0;
+            };
+            result = Holdings{count("Spieler"), count("Adressen"), count("Schiri"), count("PlanID")};
+        }
+        db.close();
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        return fail();
-    out.close();
-    if (!replaceFile(part, to))
-        return fail();
-    syncPath(target.absolutePath());
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool holdsLess(const Holdings &candidate, const Holdings &kept)
+{
+    return candidate.players < kept.players || candidate.addresses < kept.addresses
+        || candidate.referees < kept.referees || candidate.plans < kept.plans;
+}
+
+bool mayReplaceCopy(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(to))
+        return true;
+    const auto old = holdings(to);
+    if (!old)
+        return true;
+    const auto incoming = holdings(from);
+    return incoming && !holdsLess(*incoming, *old);
+}
+
+Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName)
+{
+    if (mayReplaceCopy(from, copy))
+        return Status::success();
+    const QString kept = QFileInfo(copy).absolutePath() + QLatin1Char('/') + keptName;
+    if (!mayReplaceCopy(copy, kept))
+        return Status::success(); // what is kept there already holds more
+    if (!replaceFile(copy, kept))
+        return Status::failure(QStringLiteral("Die bisherige Kopie \"%1\" kann nicht als \"%2\" aufbewahrt werden.")
+                                   .arg(QDir::toNativeSeparators(copy), keptName));
+    syncPath(QFileInfo(copy).absolutePath());
     return Status::success();
+}
+
+void noteBackupTarget(const QString &dataFolder, const QString &targetFolder)
+{
+    QStringList folders = notedTargets(dataFolder);
+    const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
+    if (!folders.contains(target))
+        writeNote(dataFolder, folders << target);
+}
+
+void forgetBackupTarget(const QString &dataFolder, const QString &targetFolder)
+{
+    QStringList folders = notedTargets(dataFolder);
+    if (folders.removeAll(QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath())) > 0)
+        writeNote(dataFolder, folders);
+}
+
+void removeLeftoverFiles(const Folders &folders, const QStringList &targetFolders)
+{
+    // The repair's new database and its journal (the journal is that file's
+    // alone and worthless once the file goes), the second name of the previous
+    // database, copies of earlier versions.
+    static const QRegularExpression dataFiles(
+        QStringLiteral("^\\.(Velmora\\.mad\\.[A-Za-z0-9]{6}(-journal)?|Velmora\\.mad\\.part|\\.?VELMORA\\.bak\\.neu(\\.part)?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    removeMatching(folders.data, dataFiles);
+    // The safety copy written through a temporary file by earlier versions.
+    static const QRegularExpression scratchFiles(QStringLiteral("^VELMORA\\.mad\\.[A-Za-z0-9]{6}$"));
+    removeMatching(folders.scratch, scratchFiles);
+    for (const QString &folder : {folders.program, folders.importExport, folders.archive, folders.reports, folders.temp,
+                                  folders.backup, folders.data, folders.scratch})
+        removeUnfinishedWrites(folder);
+
+    // Archives that were being written or checked.
+    static const QRegularExpression archives(
+        QStringLiteral("^\\.+\\d{4}-\\d{2}-\\d{2}-VELMORA\\.max\\.neu(\\.[A-Za-z0-9]{6})?$"));
+    QStringList stillNoted;
+    QStringList targets = targetFolders;
+    targets << folders.backup;
+    for (const QString &noted : notedTargets(folders.data)) {
+        // A stick that is not plugged in is looked at next time.
+        if (QFileInfo(noted).isDir())
+            targets << noted;
+        else
+            stillNoted << noted;
+    }
+    for (const QString &folder : std::as_const(targets)) {
+        if (folder.isEmpty())
+            continue;
+        removeMatching(folder, archives);
+        removeUnfinishedWrites(folder);
+    }
+    if (stillNoted != notedTargets(folders.data))
+        writeNote(folders.data, stillNoted);
 }
 
 std::optional<Recoverable> findRecoverable(const Folders &folders)

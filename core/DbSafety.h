@@ -40,8 +40,25 @@ DbCheck checkDatabase(const QString &file, bool full = true);
 // remove it. Journals are never deleted by hand.
 void settleJournal(QSqlDatabase db);
 
-// Copies whole: a hidden file beside `to`, flushed to disk, then renamed over `to`.
+// Copies whole: a hidden file beside `to`, flushed to disk, read back, then renamed over `to`.
 Status durableCopy(const QString &from, const QString &to);
+
+// What a register holds, by count; the file's size says nothing (SQLite keeps
+// its size when rows are deleted).
+struct Holdings {
+    qint64 players = 0, addresses = 0, referees = 0, plans = 0;
+};
+// Empty when the file is not a database of this program.
+std::optional<Holdings> holdings(const QString &file);
+// `candidate` has fewer rows than `kept` in one of the counts.
+bool holdsLess(const Holdings &candidate, const Holdings &kept);
+// `from` may take the place of the copy `to` without a loss: `to` is missing,
+// is no database of this program, or holds nothing that `from` lacks by count.
+bool mayReplaceCopy(const QString &from, const QString &to);
+// Before `copy` is replaced by `from`: a copy that holds more in some count is
+// moved to `keptName` (beside it), unless the one kept there already holds more
+// than it.
+Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName);
 // Flushes a file, or a folder's entries after renames, to disk.
 bool syncPath(const QString &path);
 
@@ -50,6 +67,18 @@ inline QString restoreStagingPrefix() { return QStringLiteral(".vm-wiederherstel
 // The database name inside a staging folder (and inside the archive).
 inline QString stagedName() { return QStringLiteral("VELMORA.mad"); }
 inline QString previousName() { return QStringLiteral("VELMORA.bak"); }
+
+// Folders outside the program folder that hold an archive being written: noted in
+// the data folder before the archive is begun, so a killed backup's hidden file is
+// found even when its folder was never remembered.
+void noteBackupTarget(const QString &dataFolder, const QString &targetFolder);
+// Once the archive is in place or its hidden file removed.
+void forgetBackupTarget(const QString &dataFolder, const QString &targetFolder);
+// Files (never folders, never journals of a database in use) that a killed repair,
+// copy, write or backup left: the repair's new database with its journal, the
+// hidden files of unfinished writes in every folder of the program, hidden
+// unfinished archives in `targetFolders` and in the noted ones.
+void removeLeftoverFiles(const Folders &folders, const QStringList &targetFolders = {});
 
 // A copy that can take the place of a missing register database.
 struct Recoverable {

@@ -4,8 +4,10 @@
 #include "core/Schema.h"
 #include "core/Sql.h"
 #include "core/Win1252.h"
+#include "platform/FileWrite.h"
 #include "platform/net/CurlTransfer.h"
 #include "platform/net/HttpGet.h"
+#include "platform/net/TimeLimit.h"
 #include "platform/secrets/SecretBox.h"
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -84,20 +85,42 @@ QString remotePath(const ServerSettings &settings, QString remote)
     return baseFolder(settings) + remote;
 }
 
-// Fetches and reads the settings file of one web address into the temporary folder.
-Result<ServerSettings> fetchSettings(const QString &address, const Folders &folders)
+const QString kSettingsStay = QStringLiteral(" Die bisherigen Server-Einstellungen bleiben in Kraft.");
+
+// Fetches and reads the settings file of one web address into the temporary
+// folder. *arrived: an answer came (a cut transfer or a refused file), as
+// opposed to a server that was not reached.
+Result<ServerSettings> fetchSettings(const QString &address, const Folders &folders, bool *arrived = nullptr)
 {
+    bool received = false;
+    if (arrived)
+        *arrived = false;
     const QString url = net::httpUrl(address, kSettingsFilePath);
     if (url.isEmpty())
         return Result<ServerSettings>::failure(kServerNotFound);
     QDir().mkpath(folders.temp);
     const QString local = folders.temp + QStringLiteral("Server.inx");
-    if (!net::HttpGet(url, local, kMaxSettingsFileBytes))
-        return Result<ServerSettings>::failure(kServerNotFound);
+    // A cut file is judged by the transfer: the status, the announced length, no error.
+    const Status got = net::HttpGet(url, local, kMaxSettingsFileBytes,
+                                    [&received](qint64 now, qint64) { received = received || now > 0; }, true);
+    if (!got) {
+        if (!received)
+            return Result<ServerSettings>::failure(kServerNotFound);
+        if (arrived)
+            *arrived = true;
+        return Result<ServerSettings>::failure(
+            QStringLiteral("Die Datei „Server.inx“ von %1 kam nicht vollständig an: %2").arg(address, got.error())
+            + kSettingsStay);
+    }
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly))
         return Result<ServerSettings>::failure(kServerNotFound);
-    return parseSettingsFile(f.readAll());
+    if (arrived)
+        *arrived = true;
+    auto parsed = parseSettingsFile(f.readAll());
+    if (!parsed)
+        return Result<ServerSettings>::failure(parsed.error() + kSettingsStay);
+    return parsed;
 }
 
 } // namespace
@@ -185,35 +208,50 @@ bool validHostAndPort(const QString &host)
 
 Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key)
 {
-    const auto invalid = [] {
-        return Result<ServerSettings>::failure(
-            QStringLiteral("Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen."));
+    const auto refuse = [](const QString &what) {
+        return Result<ServerSettings>::failure(QStringLiteral("Die Datei „Server.inx“ des Servers ") + what);
     };
     const QString text = win1252::decode(scramble(scrambled, key));
-    // A file cut short (a server that closes early sends no length) must not
-    // replace good settings: every key is there, the last line is ended, and
-    // both addresses are host names.
-    if (!text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
-        return invalid();
+    const QStringList lines = win1252::splitLines(text);
+    QString section;
+    bool hasServer = false;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines.at(n).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const QString shown = line.left(40);
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            hasServer = hasServer || section == QLatin1String("server");
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return refuse(QStringLiteral("ist keine Einstellungsdatei: Zeile %1 („%2“) ist weder ein Abschnitt "
+                                         "„[Name]“ noch ein Eintrag „Name=Wert“.")
+                              .arg(n + 1)
+                              .arg(shown));
+        const QString name = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        const bool address = section == QLatin1String("server")
+            && (name == QLatin1String("server") || name == QLatin1String("serverwww"));
+        if (address && !value.isEmpty() && !validHostAndPort(value))
+            return refuse(QStringLiteral("enthält in Zeile %1 keine gültige Serveradresse: „%2“ ist nicht "
+                                         "„Name“ oder „Name:Port“.")
+                              .arg(n + 1)
+                              .arg(value.left(40)));
+    }
+    if (!hasServer)
+        return refuse(QStringLiteral("enthält keinen Abschnitt [Server]."));
     const IniText ini = IniText::parse(text);
     const QString server = QStringLiteral("Server");
-    const QString sms = QStringLiteral("SMS");
-    const QString rufnummer = QStringLiteral("Rufnummer");
-    for (const char *k : {"ServerWWW", "Server", "Pfad", "Benutzer", "Passwort"}) {
-        if (!ini.has(server, QLatin1String(k)))
-            return invalid();
-    }
-    if (!ini.has(sms, rufnummer))
-        return invalid();
     ServerSettings s;
     s.www = ini.value(server, QStringLiteral("ServerWWW"));
     s.server = ini.value(server, server);
     s.path = ini.value(server, QStringLiteral("Pfad"));
     s.user = ini.value(server, QStringLiteral("Benutzer"));
     s.password = ini.value(server, QStringLiteral("Passwort"));
-    s.sms = ini.value(sms, rufnummer);
-    if (!validHostAndPort(s.server) || !validHostAndPort(s.www))
-        return invalid();
+    s.sms = ini.value(QStringLiteral("SMS"), QStringLiteral("Rufnummer"));
     return s;
 }
 
@@ -280,14 +318,22 @@ Status writeZugang(QSqlDatabase db, const ServerSettings &s)
 
 Status writeServerTxt(const QString &programFolder, const QString &address)
 {
-    QSaveFile f(QDir(programFolder).filePath(QStringLiteral("Server.txt")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(win1252::encodeLines({address})) < 0 || !f.commit())
-        return Status::failure(QStringLiteral("Die Datei „Server.txt“ kann nicht geschrieben werden."));
-    return Status::success();
+    return writeFileWhole(QDir(programFolder).filePath(QStringLiteral("Server.txt")), win1252::encodeLines({address}));
 }
 
-StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders)
+QString readServerTxt(const QString &programFolder)
 {
+    QFile f(QDir(programFolder).filePath(QStringLiteral("Server.txt")));
+    // One short line; anything longer is not an address.
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 1024)
+        return {};
+    const QStringList lines = win1252::splitLines(win1252::decode(f.readAll()));
+    return lines.isEmpty() ? QString() : lines.first().trimmed();
+}
+
+StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders, const StartTimeLimits &limits)
+{
+    const net::TimeLimit all(limits.totalMs);
     StartSettings r;
     ServerSettings current;
     auto stored = readZugang(db);
@@ -299,11 +345,27 @@ StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders)
     QStringList sources;
     if (!current.server.isEmpty() && !current.www.isEmpty())
         sources << current.www;
+    // The address the user saved on the club page: it is in "Server.txt" before the
+    // next start has stored its settings in Zugang.
+    const QString saved = readServerTxt(folders.program);
+    if (!saved.isEmpty() && !sources.contains(saved))
+        sources << saved;
     sources << makerWebHost() << verbandWebHost();
     for (const QString &source : sources) {
-        auto fetched = fetchSettings(source, folders);
-        if (!fetched)
+        if (net::timeLimitReached())
+            break;
+        bool arrived = false;
+        Result<ServerSettings> fetched = [&] {
+            const net::TimeLimit one(limits.perAddressMs);
+            return fetchSettings(source, folders, &arrived);
+        }();
+        if (!fetched) {
+            // Said once: the first refused file.
+            if (arrived && r.refused.isEmpty())
+                r.refused = fetched.error();
             continue;
+        }
+        r.refused.clear();
         r.obtained = true;
         r.source = source;
         current = fetched.value();
@@ -313,6 +375,9 @@ StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders)
         break;
     }
     DeleteFiles(folders.temp, QStringLiteral("*"));
+    // Not reached this time: the club page still shows the address the user saved.
+    if (!r.obtained && current.www.isEmpty())
+        current.www = saved;
 
     serverSettings() = current;
     configureSession(current);
@@ -335,6 +400,14 @@ void configureSession(const ServerSettings &settings)
 }
 
 void setSessionUser(const QString &sport) { serverSession().setUser(sport); }
+
+DownloadFn limitedDownload(DownloadFn download, int milliseconds)
+{
+    return [download = std::move(download), milliseconds](const QString &remote, const QString &local) {
+        const net::TimeLimit limit(milliseconds);
+        return download(remote, local);
+    };
+}
 
 bool ServerConnect()
 {

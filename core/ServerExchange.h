@@ -69,11 +69,12 @@ private:
     QHash<QString, QHash<QString, QString>> m_sections;
 };
 
-// Reads a scrambled settings file (Windows-1252 once unscrambled). Only a
-// complete file counts: section "Server" with ServerWWW, Server, Pfad,
-// Benutzer and Passwort, section "SMS" with Rufnummer (values may be empty,
-// the two addresses must be "host[:port]"), and an ended last line. Anything
-// else (a stray web page, a file cut short) fails, so the stored settings stay.
+// Reads a scrambled settings file (Windows-1252 once unscrambled): section
+// "Server" with ServerWWW, Server, Pfad, Benutzer, Passwort and section "SMS"
+// with Rufnummer; a missing key or section reads as empty. Refused, naming the
+// line: a line that is neither "[Section]", "; comment" nor "key=value" (a
+// stray web page), an address that is not "host[:port]", a file without
+// section "Server". Whether the file arrived whole is the transfer's to judge.
 Result<ServerSettings> parseSettingsFile(const QByteArray &scrambled, const QString &key = inxKey());
 
 // ---- table Zugang (the first record)
@@ -85,6 +86,8 @@ Status writeZugang(QSqlDatabase db, const ServerSettings &settings);
 
 // ---- "Server.txt" in the program folder: one line, the web address.
 Status writeServerTxt(const QString &programFolder, const QString &address);
+// The web address in "Server.txt" (its first line), empty when there is none.
+QString readServerTxt(const QString &programFolder);
 
 // ---- settings at start
 struct StartSettings {
@@ -92,12 +95,18 @@ struct StartSettings {
     ServerSettings settings; // the settings in force (also in serverSettings())
     QString source;          // web address the file came from
     Status status;           // a database failure while reading or storing Zugang
+    QString refused;         // none obtained, and a file that came was refused: why (for the club page)
 };
 // Reads Zugang, fetches "Server.inx" from the stored web address (when both it
 // and the FTP host are set), the maker's and the association's web server in
 // that order, stores what it holds, writes "Server.txt", empties the temporary
 // folder and configures the session.
-StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders);
+// The start waits on no server longer than these; then it goes on as with none.
+struct StartTimeLimits {
+    int perAddressMs = 15000;  // one web address, or the version check's download
+    int totalMs = 30000;       // the whole settings fetch
+};
+StartSettings loadSettingsAtStart(QSqlDatabase db, const Folders &folders, const StartTimeLimits &limits = {});
 
 // ---- the FTP session
 // "/Korbball/" when the path setting equals the FTP host, else "/haupt2/Korbball/".
@@ -114,6 +123,8 @@ bool ServerConnect();
 bool ServerDownload(const QString &remote, const QString &local);
 // A download in ServerDownload's shape; callers take one so that tests can pass their own.
 using DownloadFn = std::function<bool(const QString &remote, const QString &local)>;
+// `download` with an overall time limit: false once `milliseconds` have passed.
+DownloadFn limitedDownload(DownloadFn download, int milliseconds);
 // Stores the local file on the server (replacing a remote file of that name);
 // true when the put succeeded.
 bool ServerUpload(const QString &local, const QString &remote);

@@ -102,7 +102,10 @@ QString errorText(const QSqlError &error, const QString &file)
     case Trouble::Other:
         break;
     }
-    return QStringLiteral("Datenbankfehler: %1").arg(error.text());
+    // The driver's text is English: it stays behind "Details:" for the support desk.
+    return QStringLiteral("Datenbankfehler: Ein Befehl an die Datenbank konnte nicht ausgeführt werden.\n\n"
+                          "Details:\n%1")
+        .arg(error.text().trimmed());
 }
 
 Status failure(const QSqlError &error, const QString &file)

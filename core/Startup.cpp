@@ -16,16 +16,12 @@ namespace vm::startup {
 namespace {
 
 // An empty or unreadable database is never copied: it would count among the
-// ten copies and push good ones out. An empty register does not replace a
-// larger good copy of the same day.
+// ten copies and push good ones out. A register that holds fewer players,
+// addresses, referees or plans than that day's copy leaves the copy as it is
+// (the file keeps its size when rows go, so sizes tell nothing).
 bool mayReplaceDatedCopy(const QString &source, const QString &target)
 {
-    const dbsafety::DbCheck src = dbsafety::checkDatabase(source, false);
-    if (!src.isProgramDatabase())
-        return false;
-    if (src.state == dbsafety::DbState::EmptyRegister && QFileInfo(target).size() > QFileInfo(source).size())
-        return !dbsafety::checkDatabase(target, false).isProgramDatabase();
-    return true;
+    return dbsafety::checkDatabase(source, false).isProgramDatabase() && dbsafety::mayReplaceCopy(source, target);
 }
 
 } // namespace
@@ -59,6 +55,8 @@ void deleteLeftovers(const Folders &folders)
     QFile::remove(folders.temp + QStringLiteral("Update.CSV"));
     QFile::remove(folders.temp + QStringLiteral("TEST_VM3.CSV"));
     QFile::remove(folders.program + QStringLiteral("VMXUpdate.download"));
+    // Hidden files of writes, copies, repairs and backups that were killed midway.
+    dbsafety::removeLeftoverFiles(folders);
 }
 
 Result<QStringList> readAgeClassNames(QSqlDatabase db)

@@ -14,7 +14,8 @@ namespace vm::startup {
 // program is copied; an empty register never replaces a larger copy. Failures are ignored.
 void makeDatedCopy(const Folders &folders, const QDate &today);
 
-// Files that earlier runs may have left behind.
+// Files that earlier runs may have left behind, the hidden files of killed
+// writes, copies, repairs and backups among them (dbsafety::removeLeftoverFiles).
 void deleteLeftovers(const Folders &folders);
 
 // Altersklassen ordered by LfdNr.

@@ -278,6 +278,12 @@ Status TableModel::select()
         clear();
         return s;
     }
+    // A window's column captions belong to the fields, not to one reading:
+    // a select after a delete or a filter change keeps them.
+    QHash<QString, QString> captions;
+    for (int i = 0; i < m_fields.size() && i < m_headers.size(); ++i)
+        if (!m_headers[i].isEmpty())
+            captions.insert(m_fields[i].toLower(), m_headers[i]);
     beginResetModel();
     m_fields = fields;
     m_indexFields = indexFields;
@@ -285,6 +291,8 @@ Status TableModel::select()
     for (const QString &f : m_indexFields)
         m_indexColumns << int(m_fields.indexOf(f));
     m_headers = QVector<QString>(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_headers[i] = captions.value(m_fields[i].toLower());
     auto rows = readRows(QString(), {});
     if (!rows) {
         m_rows.clear();

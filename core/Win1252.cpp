@@ -86,4 +86,77 @@ QByteArray encodeLines(const QStringList &lines)
     return out;
 }
 
+namespace {
+
+// Whole-buffer UTF-8 check; a Windows-1252 letter such as 0xFC followed by
+// an ASCII byte is never valid UTF-8, so German text passes.
+bool validUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        int more = 0;
+        if (c < 0x80)
+            more = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            more = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            more = 3;
+        else
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += more + 1;
+    }
+    return true;
+}
+
+int lineAt(const QByteArray &bytes, qsizetype offset)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+} // namespace
+
+std::optional<TextProblem> textProblem(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return TextProblem{1, QStringLiteral("Die Datei beginnt mit einer UTF-8-Markierung; erwartet wird Text "
+                                             "in der Windows-Zeichentabelle (Windows-1252).")};
+    qsizetype firstHigh = -1;
+    qsizetype unassigned = -1;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F)
+            return TextProblem{lineAt(bytes, i),
+                               QStringLiteral("Die Datei enthält das Steuerzeichen 0x%1; sie ist keine Textdatei.")
+                                   .arg(QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0')))};
+        if (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] == 0 && unassigned < 0)
+            unassigned = i;
+        if (c >= 0x80 && firstHigh < 0)
+            firstHigh = i;
+    }
+    // UTF-8 first: its continuation bytes may hit an unassigned byte.
+    if (firstHigh >= 0 && validUtf8(bytes))
+        return TextProblem{lineAt(bytes, firstHigh),
+                           QStringLiteral("Die Datei ist in UTF-8 geschrieben; erwartet wird Text in der "
+                                          "Windows-Zeichentabelle (Windows-1252).")};
+    if (unassigned >= 0)
+        return TextProblem{lineAt(bytes, unassigned),
+                           QStringLiteral("Das Byte 0x%1 ist kein Zeichen der Windows-Zeichentabelle "
+                                          "(Windows-1252).")
+                               .arg(QString::number(uchar(bytes[unassigned]), 16).toUpper())};
+    return std::nullopt;
+}
+
 } // namespace vm::win1252

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace vm::win1252 {
 
 QString decode(const QByteArray &bytes);
@@ -14,5 +16,14 @@ QByteArray encode(const QString &text);
 QStringList splitLines(const QString &text);
 // Joins lines with CR LF after each one and encodes them.
 QByteArray encodeLines(const QStringList &lines);
+
+// Why bytes are not Windows-1252 text: a UTF-8 byte-order mark, valid UTF-8
+// with non-ASCII bytes (what another program wrote), control bytes other
+// than TAB, CR, LF, or the five bytes Windows-1252 leaves unassigned.
+struct TextProblem {
+    int line = 0;     // from 1
+    QString what;     // German
+};
+std::optional<TextProblem> textProblem(const QByteArray &bytes);
 
 } // namespace vm::win1252

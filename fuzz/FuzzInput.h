@@ -32,5 +32,9 @@ void sheetFile(const uint8_t *data, size_t size);
 void exchangeFile(const uint8_t *data, size_t size);
 void resultFiles(const uint8_t *data, size_t size);
 void sheetIndex(const uint8_t *data, size_t size);
+void clubList(const uint8_t *data, size_t size);
+void backupDatabase(const uint8_t *data, size_t size);
+void versionFile(const uint8_t *data, size_t size);
+void serverTxt(const uint8_t *data, size_t size);
 
 } // namespace vm::fuzz

@@ -12,8 +12,11 @@ void vm::fuzz::sheetFile(const uint8_t *data, size_t size)
     auto sheet = sheets::readSheet(buffer);
     if (!sheet)
         return;
-    // What was read goes out again and must read back with the same players.
-    const sheets::Sheet again = sheets::sheetFromCells(sheets::parseCells(sheets::sheetBytes(*sheet)));
+    // What was read goes out again, passes the check and reads back with the same players.
+    const QByteArray out = sheets::sheetBytes(*sheet);
+    if (!sheets::checkSheetBytes(out, QString()))
+        __builtin_trap();
+    const sheets::Sheet again = sheets::sheetFromCells(sheets::parseCells(out));
     if (again.players.count() != sheet->players.count())
         __builtin_trap();
     for (int i = 0; i < again.players.count(); ++i) {

@@ -1,5 +1,7 @@
 #include "lists/PlayerExchange.h"
 
+#include "platform/FileWrite.h"
+
 #include "core/Global.h"
 #include "core/Sql.h"
 #include "core/Win1252.h"
@@ -7,7 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -72,34 +75,161 @@ QStringList splitFields(const QString &line)
     return parts;
 }
 
+// Longest text of each field as table Spieler holds it; 0: no limit here.
+const int kLengths[kFieldCount] = {12, 30, 20, 0, 0, 0, 4, 0, 30, 7, 30, 20, 20, 20, 20, 40, 0, 0, 50, 20, 1, 0, 0, 0, 0};
+
+QString shortened(const QString &s)
+{
+    return s.size() > 40 ? s.left(40) + QStringLiteral("…") : s;
+}
+
+QString refusedText(const QString &name, int line, const QString &what)
+{
+    const QString shown = name.isEmpty() ? QStringLiteral("(ohne Namen)") : QDir::toNativeSeparators(name);
+    const QString where = line > 0 ? QStringLiteral("Zeile %1: ").arg(line) : QString();
+    return QStringLiteral("Die Datei\n\n%1\n\nist keine gültige Spielerdatei.\n\n%2%3\n\n"
+                          "Es wurden keine Spielerdaten dieser Datei importiert.")
+        .arg(shown, where, what);
+}
+
+bool allDigits(const QString &s)
+{
+    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// What is wrong with the values of one player line, or an empty text.
+QString valueProblem(const PlayerLine &p)
+{
+    if (p.values.size() != kFieldCount)
+        return QStringLiteral("Die Zeile hat %1 Felder, erwartet werden %2.").arg(p.values.size()).arg(kFieldCount);
+    const QString &pass = p.values[0];
+    // An empty pass number is the shared key of players without one.
+    if (pass != pass.trimmed())
+        return QStringLiteral("Die Passnummer \"%1\" beginnt oder endet mit Leerzeichen.").arg(shortened(pass));
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QString &text = p.values[i];
+        const char *field = kFields[i].name;
+        if (kLengths[i] > 0 && text.size() > kLengths[i])
+            return QStringLiteral("%1 ist %2 Zeichen lang, erlaubt sind höchstens %3 (\"%4\").")
+                .arg(QString::fromLatin1(field))
+                .arg(text.size())
+                .arg(kLengths[i])
+                .arg(shortened(text));
+        switch (kFields[i].kind) {
+        case FieldKind::Flag:
+            if (text != QLatin1String("1") && text != QLatin1String("0"))
+                return QStringLiteral("%1 muss \"1\" oder \"0\" sein, die Datei hat \"%2\".")
+                    .arg(QString::fromLatin1(field), shortened(text));
+            break;
+        case FieldKind::Date:
+            if (ReadDateText(text).kind == DateText::Invalid)
+                return QStringLiteral("\"%1\" ist kein gültiges Datum (%2).").arg(shortened(text), QString::fromLatin1(field));
+            break;
+        case FieldKind::Text:
+            break;
+        }
+    }
+    if (!p.values[6].isEmpty() && !allDigits(p.values[6]))
+        return QStringLiteral("SpBerEndeJahr muss eine Jahreszahl sein, die Datei hat \"%1\".").arg(shortened(p.values[6]));
+    if (!p.values[20].isEmpty() && (!allDigits(p.values[20]) || p.values[20].toInt() > 2))
+        return QStringLiteral("NeuerPass muss 0, 1 oder 2 sein, die Datei hat \"%1\".").arg(shortened(p.values[20]));
+    return QString();
+}
+
+// The key the index IdxPassnummer compares: COLLATE NOCASE folds ASCII only,
+// and a missing pass number is the empty one.
+QString passKey(const QString &pass)
+{
+    QString k = pass;
+    for (QChar &c : k) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    }
+    return k;
+}
+
 } // namespace
 
 const FieldDef *fields() { return kFields; }
 
-Result<ExchangeFile> readExchangeFile(QIODevice &in)
+Result<ExchangeFile> readExchangeFile(QIODevice &in, const QString &name)
 {
     if (!in.isReadable())
         return Result<ExchangeFile>::failure(QStringLiteral("Die Spielerdatei kann nicht gelesen werden."));
     const QByteArray bytes = in.readAll();
-    const QStringList lines = win1252::splitLines(win1252::decode(bytes));
-    ExchangeFile file;
-    if (!lines.isEmpty()) {
-        const QStringList h = splitFields(lines.first());
-        QString *targets[] = {&file.header.content, &file.header.clubNumber, &file.header.clubName,
-                            &file.header.ageClass, &file.header.created};
-        for (int i = 0; i < 5; ++i)
-            *targets[i] = i < h.size() ? h[i] : QString();
+    auto refuse = [&name](int line, const QString &what) {
+        return Result<ExchangeFile>::failure(refusedText(name, line, what));
+    };
+    if (bytes.isEmpty())
+        return refuse(0, QStringLiteral("Die Datei ist leer."));
+    if (const auto p = win1252::textProblem(bytes))
+        return refuse(p->line, p->what);
+
+    // Line by line straight from the bytes: no decoded copy of the whole file.
+    QList<QByteArrayView> raw;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        raw << QByteArrayView(bytes.constData() + from, end - from);
+        if (end >= bytes.size()) {
+            // The writer ends every line; a last line without its end was cut off.
+            return refuse(int(raw.size()), QStringLiteral("Die Datei endet mitten in der Zeile; sie ist unvollständig."));
+        }
+        from = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
     }
-    for (int i = 1; i < lines.size(); ++i) {
+    while (!raw.isEmpty() && raw.last().isEmpty())
+        raw.removeLast();
+    if (raw.isEmpty())
+        return refuse(1, QStringLiteral("Die Datei enthält nur leere Zeilen."));
+
+    ExchangeFile file;
+    const QStringList h = splitFields(win1252::decode(QByteArray::fromRawData(raw.first().data(), raw.first().size())));
+    if (h.first() != QLatin1String(kContent))
+        return refuse(1, QStringLiteral("Die Kopfzeile beginnt mit \"%1\", erwartet wird \"%2\".")
+                             .arg(shortened(h.first()), QLatin1String(kContent)));
+    if (h.size() != 5)
+        return refuse(1, QStringLiteral("Die Kopfzeile hat %1 Felder, erwartet werden 5.").arg(h.size()));
+    if (ReadDateText(h[4]).kind == DateText::Invalid)
+        return refuse(1, QStringLiteral("\"%1\" ist kein gültiges Erstellungsdatum.").arg(shortened(h[4])));
+    file.header = Header{h[0], h[1], h[2], h[3], h[4]};
+
+    // Flags, dates, postcodes, towns and age classes repeat from line to line:
+    // one shared copy each keeps a long file's lines near the file's size.
+    QSet<QString> shared;
+    const auto share = [&shared](QString &v) {
+        if (v.isEmpty()) {
+            v = QString();
+            return;
+        }
+        const auto it = shared.constFind(v);
+        if (it != shared.cend())
+            v = *it;
+        else
+            shared.insert(v);
+    };
+    static const bool kRepeats[kFieldCount] = {false, false, false, true, true, true, true, true, false,
+                                               true,  true,  false, false, false, false, false, true, true,
+                                               false, true,  true,  true, true, true, true};
+    file.players.reserve(raw.size() - 1);
+    for (int i = 1; i < raw.size(); ++i) {
+        if (raw[i].isEmpty())
+            return refuse(i + 1, QStringLiteral("Die Zeile ist leer."));
         PlayerLine p;
         p.line = i + 1;
-        p.values = splitFields(lines[i]).mid(0, kFieldCount);
-        while (p.values.size() < kFieldCount)
-            p.values << QString();
-        // A line without any value (blanks only, or text past the last field) is no player.
-        if (std::all_of(p.values.cbegin(), p.values.cend(), [](const QString &v) { return v.trimmed().isEmpty(); }))
-            continue;
-        file.players << p;
+        p.values = splitFields(win1252::decode(QByteArray::fromRawData(raw[i].data(), raw[i].size())));
+        // 25 fields, each followed by a tab: 26 parts, the last one empty.
+        if (p.values.size() != kFieldCount + 1 || !p.values.last().isEmpty())
+            return refuse(p.line, QStringLiteral("Die Zeile hat %1 Felder, erwartet werden %2, jedes mit einem "
+                                                 "Tabulator danach.")
+                                      .arg(p.values.last().isEmpty() ? p.values.size() - 1 : p.values.size())
+                                      .arg(kFieldCount));
+        p.values.removeLast();
+        for (int f = 0; f < kFieldCount; ++f) {
+            if (kRepeats[f] || p.values[f].isEmpty())
+                share(p.values[f]);
+        }
+        file.players << std::move(p);
     }
     return file;
 }
@@ -110,7 +240,33 @@ Result<ExchangeFile> readExchangeFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return Result<ExchangeFile>::failure(
             QStringLiteral("Die Datei %1 kann nicht gelesen werden:\n%2").arg(QDir::toNativeSeparators(path), f.errorString()));
-    return readExchangeFile(f);
+    return readExchangeFile(f, path);
+}
+
+Result<ExchangeFile> openExchangeFile(const QString &path)
+{
+    Result<ExchangeFile> file = readExchangeFile(path);
+    if (!file)
+        return file;
+    if (Status s = checkLines(file->players, path); !s)
+        return Result<ExchangeFile>::failure(s);
+    return file;
+}
+
+Status checkLines(const QList<PlayerLine> &lines, const QString &name)
+{
+    for (const PlayerLine &p : lines) {
+        const QString what = valueProblem(p);
+        if (what.isEmpty())
+            continue;
+        if (!name.isEmpty())
+            return Status::failure(refusedText(name, p.line, what));
+        return Status::failure(QStringLiteral("Zeile %1 der Spielerdatei: %2\n\n"
+                                              "Es wurden keine Spielerdaten dieser Datei importiert.")
+                                   .arg(p.line)
+                                   .arg(what));
+    }
+    return Status::success();
 }
 
 QByteArray exchangeBytes(const ExchangeFile &file)
@@ -134,14 +290,7 @@ QByteArray exchangeBytes(const ExchangeFile &file)
 
 Status writeExchangeFile(const QString &path, const ExchangeFile &file)
 {
-    QSaveFile out(path);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Die Datei %1 kann nicht geschrieben werden:\n%2").arg(shown, out.errorString()));
-    const QByteArray bytes = exchangeBytes(file);
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return Status::failure(QStringLiteral("Die Datei %1 kann nicht geschrieben werden:\n%2").arg(shown, out.errorString()));
-    return Status::success();
+    return writeFileWhole(path, exchangeBytes(file));
 }
 
 QString nextExportName(const QString &folder)
@@ -175,8 +324,10 @@ Result<QList<PlayerLine>> exportLines(QSqlDatabase db, const QStringList &passNu
     return out;
 }
 
-Result<ImportCount> importLines(QSqlDatabase db, const QList<PlayerLine> &lines)
+Result<ImportCount> importLines(QSqlDatabase db, const QList<PlayerLine> &lines, const ImportProgress &progress)
 {
+    if (Status s = checkLines(lines); !s)
+        return Result<ImportCount>::failure(s);
     sql::Transaction t(db);
     if (!t)
         return Result<ImportCount>::failure(t.status());
@@ -187,50 +338,67 @@ Result<ImportCount> importLines(QSqlDatabase db, const QList<PlayerLine> &lines)
         assignments << QStringLiteral("%1 = ?").arg(QString::fromLatin1(f.name));
         placeholders << QStringLiteral("?");
     }
-    const QString update = QStringLiteral("UPDATE Spieler SET %1 WHERE LfdNr = ?").arg(assignments.join(QStringLiteral(", ")));
-    const QString insert =
-        QStringLiteral("INSERT INTO Spieler (%1) VALUES (%2)").arg(fieldList(), placeholders.join(QStringLiteral(", ")));
-    const QString find =
-        QStringLiteral("SELECT MIN(LfdNr) FROM Spieler WHERE IFNULL(Passnummer, '') = IFNULL(?, '') COLLATE NOCASE");
+    QSqlQuery update(db);
+    QSqlQuery insert(db);
+    if (!update.prepare(QStringLiteral("UPDATE Spieler SET %1 WHERE LfdNr = ?").arg(assignments.join(QStringLiteral(", ")))))
+        return Result<ImportCount>::failure(sql::failure(update));
+    if (!insert.prepare(QStringLiteral("INSERT INTO Spieler (%1) VALUES (%2)")
+                            .arg(fieldList(), placeholders.join(QStringLiteral(", ")))))
+        return Result<ImportCount>::failure(sql::failure(insert));
 
-    for (const PlayerLine &p : lines) {
-        QVariantList values;
+    // The pass numbers are read once; a search per line made long files quadratic.
+    // The first (smallest LfdNr) player of a key is the one updated.
+    QHash<QString, qint64> byPass;
+    {
+        QSqlQuery all(db);
+        all.setForwardOnly(true);
+        if (Status s = sql::exec(all, QStringLiteral("SELECT LfdNr, IFNULL(Passnummer, '') FROM Spieler ORDER BY LfdNr")); !s)
+            return Result<ImportCount>::failure(s);
+        while (all.next()) {
+            const QString key = passKey(all.value(1).toString());
+            if (!byPass.contains(key))
+                byPass.insert(key, all.value(0).toLongLong());
+        }
+    }
+
+    const int total = int(lines.size());
+    for (int n = 0; n < total; ++n) {
+        const PlayerLine &p = lines[n];
+        const QString key = passKey(p.values[0]);
+        const auto found = byPass.constFind(key);
+        QSqlQuery &q = found == byPass.cend() ? insert : update;
         for (int i = 0; i < kFieldCount; ++i) {
-            const QString text = i < p.values.size() ? p.values[i] : QString();
+            const QString &text = p.values[i];
+            QVariant v;
             switch (kFields[i].kind) {
             case FieldKind::Flag:
-                values << (text == QLatin1String("1") ? 1 : 0);
+                v = text == QLatin1String("1") ? 1 : 0;
                 break;
             case FieldKind::Date: {
                 const DateText d = ReadDateText(text);
-                if (d.kind == DateText::Invalid)
-                    return Result<ImportCount>::failure(
-                        QStringLiteral("Zeile %1 der Spielerdatei: \"%2\" ist kein gültiges Datum (%3).\n\n"
-                                       "Es wurden keine Spielerdaten dieser Datei importiert.")
-                            .arg(p.line)
-                            .arg(text, QString::fromLatin1(kFields[i].name)));
-                values << (d.kind == DateText::Valid ? QVariant(d.date.toString(Qt::ISODate)) : QVariant());
+                if (d.kind == DateText::Valid)
+                    v = d.date.toString(Qt::ISODate);
                 break;
             }
             case FieldKind::Text:
-                values << (text.isEmpty() ? QVariant() : QVariant(text));
+                if (!text.isEmpty())
+                    v = text;
                 break;
             }
+            q.bindValue(i, v);
         }
-        const Result<QVariant> found = sql::value(db, find, {p.values.value(0)});
-        if (!found)
-            return Result<ImportCount>::failure(found.status());
-        Status s;
-        if (found->isNull()) {
-            s = sql::exec(db, insert, values);
+        if (found != byPass.cend())
+            q.bindValue(kFieldCount, *found);
+        if (!q.exec())
+            return Result<ImportCount>::failure(sql::failure(q));
+        if (found == byPass.cend()) {
+            byPass.insert(key, q.lastInsertId().toLongLong());
             ++count.added;
         } else {
-            values << *found;
-            s = sql::exec(db, update, values);
             ++count.updated;
         }
-        if (!s)
-            return Result<ImportCount>::failure(s);
+        if (progress && (n % 1000 == 999 || n + 1 == total))
+            progress(n + 1, total);
     }
     if (Status s = t.commit(); !s)
         return Result<ImportCount>::failure(s);
@@ -327,10 +495,23 @@ QList<ListedFile> listFolder(const QString &folder)
     return out;
 }
 
-QString savedText(const QString &folder, const QString &fileName)
+QString savedText(const QString &folder, const QString &fileName, int players, int outsideChoice)
 {
-    return QStringLiteral("Die Datei wurde im Ordner\n\n") + QDir::toNativeSeparators(folder) +
-           QStringLiteral("\n\nunter dem Namen\n\n") + fileName + QStringLiteral("\n\ngespeichert !");
+    QString text = QStringLiteral("Die Datei wurde im Ordner\n\n") + QDir::toNativeSeparators(folder) +
+                   QStringLiteral("\n\nunter dem Namen\n\n") + fileName + QStringLiteral("\n\ngespeichert !");
+    text += players == 1 ? QStringLiteral("\n\nSie enthält 1 Spieler/-in")
+                         : QStringLiteral("\n\nSie enthält %1 Spieler/-innen").arg(players);
+    if (outsideChoice > 0)
+        text += QStringLiteral(", davon %1 außerhalb der gewählten Altersklasse").arg(outsideChoice);
+    return text + QLatin1Char('.');
+}
+
+QString headerAgeClass(const QString &choice, const QStringList &classesOfExported)
+{
+    for (const QString &c : classesOfExported)
+        if (c != choice)
+            return QString::fromLatin1(kAllPlayers);
+    return choice;
 }
 
 QString noneMarkedText() { return QStringLiteral("Es sind keine Spieler/-innen markiert !"); }

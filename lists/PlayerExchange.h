@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vm::exchange {
@@ -49,12 +50,21 @@ struct ExchangeFile {
     QList<PlayerLine> players;
 };
 
-// Reads a whole exchange file. Short lines are padded, extra fields dropped,
-// blank lines skipped; only a read failure is an error.
-Result<ExchangeFile> readExchangeFile(QIODevice &in);
+// Reads a whole exchange file and refuses one that is not: text that is not
+// Windows-1252, a header without its key and five fields, a player line
+// without exactly 25 tab-terminated fields, a last line cut off. `name` is
+// the file as the message shows it. The values are checked by checkLines.
+Result<ExchangeFile> readExchangeFile(QIODevice &in, const QString &name = QString());
 Result<ExchangeFile> readExchangeFile(const QString &path);
+// The values of every line: pass number, dates, flags ("1"/"0"), field
+// lengths of table Spieler. The first wrong line is named; with `name` the
+// message names the file too.
+Status checkLines(const QList<PlayerLine> &lines, const QString &name = QString());
+// Read and checked whole, as the import page opens a file: a refused file
+// gives no line at all.
+Result<ExchangeFile> openExchangeFile(const QString &path);
 QByteArray exchangeBytes(const ExchangeFile &file);
-// Written whole (QSaveFile): a failed write leaves the previous file.
+// Written whole (vm::FileWriter): a failed write leaves the previous file.
 Status writeExchangeFile(const QString &path, const ExchangeFile &file);
 
 // "Spieler-" + n + ".KSPI" with the smallest n from 1 whose file is not in the folder.
@@ -65,13 +75,16 @@ QString nextExportName(const QString &folder);
 Result<QList<PlayerLine>> exportLines(QSqlDatabase db, const QStringList &passNumbers);
 
 // Updates the player with the line's pass number or adds one, for every line,
-// in one transaction: a line with a date that is not a date fails with its
-// line number and nothing of the lines is kept.
+// in one transaction. Every line is checked (checkLines) before it begins: a
+// wrong line fails with its line number and nothing of the lines is kept.
+// `progress` is told (done, total) now and then on long imports.
 struct ImportCount {
     int updated = 0;
     int added = 0;
 };
-Result<ImportCount> importLines(QSqlDatabase db, const QList<PlayerLine> &lines);
+using ImportProgress = std::function<void(int done, int total)>;
+Result<ImportCount> importLines(QSqlDatabase db, const QList<PlayerLine> &lines,
+                                const ImportProgress &progress = {});
 
 // The question before showing a file of another club; none when the numbers agree.
 std::optional<Question> clubNumberQuestion(const Header &header, const QString &ownClubNumber);
@@ -101,7 +114,12 @@ struct ListedFile {
 QList<ListedFile> listFolder(const QString &folder);
 
 // Texts of the window.
-QString savedText(const QString &folder, const QString &fileName);
+// The notice after writing: where the file lies and how many players it holds,
+// and how many of them the age-class choice does not show (marked before it hid them).
+QString savedText(const QString &folder, const QString &fileName, int players, int outsideChoice = 0);
+// The age-class text of the header: the choice, unless the file holds players of
+// other classes too; then "alle Spieler/-innen", so the receiver is not misled.
+QString headerAgeClass(const QString &choice, const QStringList &classesOfExported);
 QString noneMarkedText();
 Question saveBeforeMailQuestion();
 

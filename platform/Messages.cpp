@@ -9,6 +9,12 @@ namespace vm {
 
 MessageBackend::~MessageBackend() = default;
 
+int MessageBackend::choose(Icon icon, const QString &caption, const QString &text, const QStringList &, int)
+{
+    message(icon, caption, text, Ok, Ok);
+    return -1;
+}
+
 namespace {
 
 // Used when nobody installed a backend (command-line tools): prints and answers Cancel.
@@ -35,6 +41,12 @@ MessageBackend *g_backend = nullptr;
 
 void Messages::setBackend(MessageBackend *backend) { g_backend = backend; }
 MessageBackend *Messages::backend() { return g_backend ? g_backend : &g_fallback; }
+
+int Messages::choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+                     int defaultAnswer)
+{
+    return backend()->choose(icon, caption, text, answers, defaultAnswer);
+}
 
 Button Messages::box(Icon icon, const QString &caption, const QString &text, Buttons buttons, Button def)
 {

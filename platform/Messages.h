@@ -38,6 +38,10 @@ public:
     virtual int sendMail(const MailMessage &mail) = 0;
     virtual bool openUrl(const QUrl &url) = 0;
     virtual bool startProgram(const QString &program, const QStringList &arguments) = 0;
+    // A question with answers of its own (button captions); the index of the
+    // chosen one, -1 when the box was closed without an answer.
+    virtual int choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+                       int defaultAnswer);
 };
 
 class Messages {
@@ -72,6 +76,8 @@ public:
     // `caption`, naming the file (missing, or no program to show it) or the link.
     static bool openOrReport(const QUrl &url, const QString &caption);
     static bool startProgram(const QString &program, const QStringList &arguments = {});
+    static int choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+                      int defaultAnswer = 0);
 };
 
 // Installs a backend for the lifetime of the guard and restores the previous one.

@@ -258,7 +258,8 @@ Result<ClubListMerge> mergeClubList(QSqlDatabase db, const QVector<ClubListEntry
     QSqlQuery find(db), update(db), insert(db);
     // Numbers are compared as the index IdxVNr does (NOCASE); the first row of a number is the one kept up to date.
     const std::pair<QSqlQuery *, QString> statements[] = {
-        {&find, QStringLiteral("SELECT rowid FROM RUVEL_Vereine WHERE VNr = ? COLLATE NOCASE ORDER BY rowid LIMIT 1")},
+        {&find, QStringLiteral("SELECT rowid, VNr, VName, VVerband, VBezirk, VKreis FROM RUVEL_Vereine "
+                               "WHERE VNr = ? COLLATE NOCASE ORDER BY rowid LIMIT 1")},
         {&update, QStringLiteral("UPDATE RUVEL_Vereine SET VNr = ?, VName = ?, VVerband = ?, VBezirk = ?, VKreis = ? "
                                  "WHERE rowid = ?")},
         {&insert, QStringLiteral("INSERT INTO RUVEL_Vereine (VNr, VName, VVerband, VBezirk, VKreis) "
@@ -274,7 +275,17 @@ Result<ClubListMerge> mergeClubList(QSqlDatabase db, const QVector<ClubListEntry
             return Result<ClubListMerge>::failure(sql::failure(find));
         const bool found = find.next();
         const QVariant rowid = found ? find.value(0) : QVariant();
+        bool same = found;
+        if (found) {
+            int i = 1;
+            for (const QString *v : {&e.number, &e.name, &e.verband, &e.bezirkNr, &e.kreisNr})
+                same = same && find.value(i++).toString() == *v;
+        }
         find.finish();
+        if (same) {
+            ++m.unchanged;
+            continue;
+        }
         QSqlQuery &q = found ? update : insert;
         for (const QString *v : {&e.number, &e.name, &e.verband, &e.bezirkNr, &e.kreisNr})
             q.addBindValue(*v);
@@ -312,8 +323,10 @@ ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, cons
         return r;
     }
     const QVector<ClubListEntry> entries = parseClubList(file.readAll());
-    if (entries.isEmpty())
+    if (entries.isEmpty()) {
+        r.emptyFile = true;
         return r;
+    }
     auto merged = mergeClubList(db, entries);
     if (!merged) {
         r.status = merged.status();
@@ -322,6 +335,30 @@ ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, cons
     r.merge = merged.value();
     r.updated = true;
     return r;
+}
+
+QString clubListMessage(const ClubListRefresh &refresh)
+{
+    if (!refresh.connected || !refresh.status)
+        return QString();
+    if (refresh.emptyFile)
+        return kClubListEmpty;
+    if (!refresh.updated)
+        return QString();
+    const ClubListMerge &m = refresh.merge;
+    if (m.added == 0 && m.changed == 0)
+        return kClubListCurrent;
+    const auto clubs = [](int n) {
+        return n == 1 ? QStringLiteral("1 Verein") : QStringLiteral("%1 Vereine").arg(n);
+    };
+    QStringList parts;
+    if (m.added > 0)
+        parts << clubs(m.added) + QStringLiteral(" neu aufgenommen");
+    if (m.changed > 0)
+        parts << clubs(m.changed) + QStringLiteral(" geändert");
+    QString text = kClubListUpdated;
+    text.chop(1);
+    return text + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder)

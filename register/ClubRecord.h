@@ -66,6 +66,11 @@ inline const QString kClubListRemote = QStringLiteral("Vereine/RUVEL_Vereine.csv
 inline const QString kClubListFile = QStringLiteral("RUVEL_Vereine.csv");
 inline const QString kClubListCaption = QStringLiteral("Vereinsliste aktualisieren");
 inline const QString kClubListUpdated = QStringLiteral("Die Vereinsliste wurde aktualisiert.");
+inline const QString kClubListCurrent =
+    QStringLiteral("Die Vereinsliste ist bereits aktuell: Die Liste des Servers enthält keine neuen oder geänderten "
+                   "Vereine.");
+inline const QString kClubListEmpty =
+    QStringLiteral("Die Vereinsliste des Servers enthält keine Vereine; die Vereinsliste bleibt unverändert.");
 inline const QString kNoConnectionCaption = QStringLiteral("Server-Verbindung");
 inline const QString kNoConnectionForUpdate =
     QStringLiteral("Keine Verbindung zum Server !\nEine Datenaktualisierung kann nicht durchgeführt werden!");
@@ -77,7 +82,8 @@ QVector<ClubListEntry> parseClubList(const QByteArray &bytes);
 
 struct ClubListMerge {
     int added = 0;
-    int changed = 0;
+    int changed = 0;     // rows whose values differed from the file's
+    int unchanged = 0;
 };
 // Every entry updates the row with its number or is added; rows missing from
 // the entries stay. One transaction: a failure leaves the table as it was.
@@ -85,10 +91,15 @@ Result<ClubListMerge> mergeClubList(QSqlDatabase db, const QVector<ClubListEntry
 
 struct ClubListRefresh {
     bool connected = false; // false: kNoConnectionForUpdate under kNoConnectionCaption
-    bool updated = false;   // the file was read into the table: kClubListUpdated
+    bool updated = false;   // the file was read into the table
+    bool emptyFile = false; // fetched, but without a club
     ClubListMerge merge;
     Status status;          // the file could not be fetched, read or stored
 };
+// What the refresh did, for the information box: kClubListUpdated with the
+// numbers added and changed, kClubListCurrent or kClubListEmpty; empty when
+// there is nothing to report (no connection, a failure).
+QString clubListMessage(const ClubListRefresh &refresh);
 // Tests the connection, fetches the club list into `tempFolder` and merges it.
 // connect: true when the server answers (the caller keeps the connection flag).
 ClubListRefresh refreshClubList(QSqlDatabase db, const QString &tempFolder, const std::function<bool()> &connect,

@@ -2,12 +2,12 @@
 
 #include "core/Sql.h"
 #include "core/Win1252.h"
+#include "platform/FileWrite.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -226,15 +226,8 @@ Result<ExportOutcome> exportPlayerData(QSqlDatabase db, const Folders &folders, 
     const QString path = folders.importExport + QStringLiteral("Spielerdaten-%1-%2.txt")
                                                     .arg(namePart(p.pass), now.toString(QStringLiteral("yyyy-MM-dd")));
     QDir().mkpath(folders.importExport);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return Result<ExportOutcome>::failure(
-            QStringLiteral("Die Datei\n\n%1\n\nkann nicht geschrieben werden.").arg(QDir::toNativeSeparators(path)));
-    out.write((text.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!out.commit())
-        return Result<ExportOutcome>::failure(
-            QStringLiteral("Die Datei\n\n%1\n\nkonnte nicht vollständig geschrieben werden.")
-                .arg(QDir::toNativeSeparators(path)));
+    if (Status s = writeFileWhole(path, (text.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()); !s)
+        return Result<ExportOutcome>::failure(s.error());
 
     ExportOutcome outcome;
     outcome.path = path;

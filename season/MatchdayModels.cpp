@@ -213,9 +213,10 @@ void ResultsModel::applyKey(int row, EntryKey key)
 {
     if (row < 0 || row >= m_rows.size())
         return;
-    setCells(row, applyEntryKey(m_rows[row].cells, key));
+    // The hook first: whoever hears dataChanged finds the change already flagged.
     if (m_edited)
         m_edited();
+    setCells(row, applyEntryKey(m_rows[row].cells, key));
 }
 
 void ResultsModel::leaveRow(int row)
@@ -275,9 +276,9 @@ bool ResultsModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (cell == text)
         return true;
     cell = text;
-    setCells(index.row(), c);
     if (m_edited)
         m_edited();
+    setCells(index.row(), c);
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include "core/Sql.h"
 #include "core/Win1252.h"
 #include "platform/cab/Cab.h"
+#include "season/PendingTables.h"
+#include "season/ResultsEntry.h"
+#include "season/SeasonRules.h"
 #include "season/Standings.h"
 
 #include <QDir>
@@ -56,6 +59,56 @@ QDate storedDate(const QVariant &v)
 {
     const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
     return d.isValid() && d.year() > 1900 ? d : QDate();
+}
+
+// The pairs a server line may give: goals, or the codes of the season tables
+// (postponed and cancelled on both sides, awarded on one side or both).
+bool validScore(int home, int away)
+{
+    if (home >= 0 && away >= 0)
+        return true;
+    if (home == Postponed || home == Cancelled)
+        return away == home;
+    return (home == Awarded && (away == 0 || away == Awarded)) || (home == 0 && away == Awarded);
+}
+
+// The grid cells of a pair, as the results page shows a stored match; an
+// awarded match shows "X" on its side.
+void scoreCells(int home, int away, QString *h, QString *a)
+{
+    if (home == Awarded || away == Awarded) {
+        *h = scoreText(home);
+        *a = scoreText(away);
+        return;
+    }
+    const ResultCells c = cellsForStored(home, away);
+    *h = c.home;
+    *a = c.away;
+}
+
+// Back from the cells to the stored values; false for text that is none of them.
+bool scoreOfCells(const QString &h, const QString &a, int *home, int *away)
+{
+    const auto value = [](const QString &t, int *v) {
+        if (t.isEmpty())
+            *v = NoResult;
+        else if (t == kPostponedText)
+            *v = Postponed;
+        else if (t == kCancelledText)
+            *v = Cancelled;
+        else if (t == scoreText(Awarded))
+            *v = Awarded;
+        else if (!IsDigitsOnly(t) || !toInt(t, v))
+            return false;
+        return true;
+    };
+    if (!value(h, home) || !value(a, away))
+        return false;
+    if (*home == Postponed || *home == Cancelled)
+        *away = *home;
+    if (*home == NoResult)
+        *away = NoResult;
+    return *home == NoResult || validScore(*home, *away);
 }
 
 QStringList linesOf(const QByteArray &bytes) { return win1252::splitLines(win1252::decode(bytes)); }
@@ -130,12 +183,27 @@ ArchiveText fetchArchive(const DownloadFn &download, const QString &remote, cons
     return out;
 }
 
+// Inside the caller's transaction: the mark is set before and cleared after the
+// recomputation, so only a start after a crash can find it set.
+Status recomputeMarked(QSqlDatabase db, int planId)
+{
+    if (Status s = markTablesPending(db, planId); !s)
+        return s;
+    if (Status s = recomputePlan(db, planId); !s)
+        return s;
+    return clearTablesPending(db, planId);
+}
+
 Status applyCorrections(QSqlDatabase db, const QString &season, const QList<CorrectionLine> &lines,
                         SkippedLines *skipped, QList<int> *touched)
 {
     const auto codes = planCodes(db, season);
     if (!codes)
         return codes.status();
+    // The corrections and the tables they change are written together.
+    sql::Transaction tx(db);
+    if (!tx)
+        return tx.status();
     QSqlQuery upd(db);
     upd.prepare(QStringLiteral(
         "UPDATE StVereine SET Abzug = ?, KorrTore = ?, KorrGegen = ? WHERE PlanID = ? AND StaffNr = ?"));
@@ -156,11 +224,15 @@ Status applyCorrections(QSqlDatabase db, const QString &season, const QList<Corr
         if (upd.numRowsAffected() > 0)
             plans.emplace(QString::number(it.value()), it.value());
     }
+    QList<int> order;
     for (const auto &p : plans) {
-        if (Status s = recomputePlan(db, p.second); !s)
+        if (Status s = recomputeMarked(db, p.second); !s)
             return s;
-        touched->append(p.second);
+        order << p.second;
     }
+    if (Status s = tx.commit(); !s)
+        return s;
+    *touched << order;
     return Status::success();
 }
 
@@ -254,8 +326,8 @@ ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes)
             ++out.skipped.notANumber;
             continue;
         }
-        r.hasResult = f[2].trimmed() != QLatin1String("-1");
-        if (r.hasResult && (r.home < 0 || !toInt(f[3], &r.away) || r.away < 0)) {
+        r.hasResult = r.home != NoResult;
+        if (r.hasResult && (!toInt(f[3], &r.away) || !validScore(r.home, r.away))) {
             ++out.skipped.notANumber;
             continue;
         }
@@ -360,10 +432,8 @@ Result<QList<ResultRow>> resultRows(QSqlDatabase db, const QString &season, cons
         r.spielNr = l.spielNr;
         r.homeTeam = l.homeTeam;
         r.awayTeam = l.awayTeam;
-        if (l.hasResult) {
-            r.newHome = QString::number(l.home);
-            r.newAway = QString::number(l.away);
-        }
+        if (l.hasResult)
+            scoreCells(l.home, l.away, &r.newHome, &r.newAway);
         r.planId = it.value();
         r.newChecked = l.checked;
         rows << r;
@@ -411,10 +481,11 @@ Status compareResults(QSqlDatabase db, QList<ResultRow> &rows, const ProgressTex
         r.oldHome.clear();
         r.oldAway.clear();
         r.oldChecked = false;
-        if (q.next() && !q.value(0).isNull() && q.value(0).toInt() >= 0) {
-            r.oldHome = QString::number(q.value(0).toInt());
-            r.oldAway = QString::number(q.value(1).toInt());
-            r.oldChecked = q.value(2).toBool();
+        if (q.next() && !q.value(0).isNull()) {
+            scoreCells(q.value(0).toInt(), q.value(1).isNull() ? int(NoResult) : q.value(1).toInt(), &r.oldHome,
+                       &r.oldAway);
+            if (!r.oldHome.isEmpty())
+                r.oldChecked = q.value(2).toBool();
         }
         q.finish();
         r.changed = r.newHome != r.oldHome || r.newAway != r.oldAway || r.newChecked != r.oldChecked;
@@ -589,7 +660,9 @@ FixtureRead ReadServerFixtures(QSqlDatabase db, const QString &season, const Dow
 
 Status recomputePlan(QSqlDatabase db, int planId)
 {
-    const auto last = sql::value(db, QStringLiteral("SELECT MAX(Spieltag) FROM Spielplan WHERE PlanID = ? AND ToreV1 >= 0"),
+    // An awarded match counts in the table although its home field may hold -7.
+    const auto last = sql::value(db, QStringLiteral("SELECT MAX(Spieltag) FROM Spielplan WHERE PlanID = ? AND "
+                                                    "(ToreV1 >= 0 OR ToreV1 = -7 OR ToreV2 = -7)"),
                                  {planId});
     if (!last)
         return last.status();
@@ -599,17 +672,18 @@ Status recomputePlan(QSqlDatabase db, int planId)
 Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected, const ProgressText &progress)
 {
     std::map<QString, int> touched;   // ordered by the plan number as text
+    // Results and the tables they give in one transaction: a crash leaves both old or both new.
+    sql::Transaction tx(db);
+    if (!tx)
+        return Result<QList<int>>::failure(tx.status());
     {
-        sql::Transaction tx(db);
-        if (!tx)
-            return Result<QList<int>>::failure(tx.status());
         QSqlQuery find(db), plan(db), upd(db);
         find.prepare(QStringLiteral("SELECT rowid FROM Spielplan WHERE PlanID = ? AND SpielNr = ? LIMIT 1"));
         plan.prepare(QStringLiteral("SELECT Dreipunkte FROM PlanID WHERE IDNr = ?"));
         upd.prepare(QStringLiteral(
             "UPDATE Spielplan SET ToreV1 = ?, ToreV1Orig = ?, ToreV1Wert = ?, GToreV2Wert = ?, "
             "ToreV2 = ?, ToreV2Orig = ?, ToreV2Wert = ?, GToreV1Wert = ?, ErgText = ?, PktV1 = ?, PktV2 = ?, "
-            "Geprueft = ? WHERE rowid = ?"));
+            "Geprueft = ?, Ausg = ? WHERE rowid = ?"));
         QHash<int, int> winValue;
         for (int i = 0; i < selected.size(); ++i) {
             const ResultRow &r = selected[i];
@@ -630,16 +704,25 @@ Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected
                 plan.finish();
             }
             const int w = winValue.value(r.planId);
-            bool okA = false, okB = false;
-            const int a = r.newHome.toInt(&okA);
-            const int b = r.newAway.toInt(&okB);
+            int a = NoResult, b = NoResult;
+            if (!scoreOfCells(r.newHome, r.newAway, &a, &b))
+                a = b = NoResult;
             QVariantList v;
-            if (okA && okB) {
+            if (a >= 0 && b >= 0) {
                 const int p1 = a > b ? w : a == b ? 1 : 0;
                 const int p2 = a < b ? w : a == b ? 1 : 0;
-                v = {a, a, a, a, b, b, b, b, QStringLiteral("%1 : %2").arg(a).arg(b), p1, p2, r.newChecked};
+                v = {a, a, a, a, b, b, b, b, QStringLiteral("%1 : %2").arg(a).arg(b), p1, p2, r.newChecked, 0};
+            } else if (a == Postponed || a == Cancelled) {
+                // Neither goals nor points; the table passes the match over.
+                v = {a, a, 0, 0, a, a, 0, 0, scoreText(a), 0, 0, r.newChecked, a == Cancelled ? 1 : 0};
+            } else if (a == Awarded || b == Awarded) {
+                // The awarded side wins without goals; both sides awarded give no points.
+                const int p1 = a == Awarded && b == 0 ? w : 0;
+                const int p2 = b == Awarded && a == 0 ? w : 0;
+                v = {a, a, a, a, b, b, b, b, scoreText(a) + QStringLiteral(" : ") + scoreText(b), p1, p2,
+                     r.newChecked, 0};
             } else {
-                v = {-1, -1, 0, 0, -1, -1, 0, 0, QString(), 0, 0, false};
+                v = {-1, -1, 0, 0, -1, -1, 0, 0, QString(), 0, 0, false, 0};
             }
             v << rowid;
             for (const QVariant &x : v)
@@ -648,17 +731,17 @@ Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected
                 return Result<QList<int>>::failure(sql::failure(upd));
             touched.emplace(QString::number(r.planId), r.planId);
         }
-        if (Status s = tx.commit(); !s)
-            return Result<QList<int>>::failure(s);
     }
     QList<int> order;
     int k = 0;
     for (const auto &p : touched) {
         report(progress, "Tabellen berechnen", ++k, int(touched.size()));
-        if (Status s = recomputePlan(db, p.second); !s)
+        if (Status s = recomputeMarked(db, p.second); !s)
             return Result<QList<int>>::failure(s);
         order << p.second;
     }
+    if (Status s = tx.commit(); !s)
+        return Result<QList<int>>::failure(s);
     return order;
 }
 

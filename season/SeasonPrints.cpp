@@ -241,6 +241,21 @@ Status fillResultsPrint(QSqlDatabase mainDb, const QString &scratchFile, const S
     });
 }
 
+QString resultsDocumentName(const SelectedPlan &plan, Output output, int from, int to)
+{
+    const QString what = output == Output::Results  ? QStringLiteral("Ergebnisse")
+                         : output == Output::Tables ? QStringLiteral("Tabelle")
+                                                    : QStringLiteral("Ergebnisse und Tabelle");
+    const QString days = from == to ? QStringLiteral("%1. Spieltag").arg(to)
+                                    : QStringLiteral("%1. bis %2. Spieltag").arg(from).arg(to);
+    return QStringLiteral("%1 %2 %3").arg(what, plan.bezeichnung, days).simplified();
+}
+
+QString planDocumentName(const SelectedPlan &plan)
+{
+    return QStringLiteral("Spielplan %1 %2").arg(plan.bezeichnung, plan.season).simplified();
+}
+
 Variables resultsVariables(const SelectedPlan &plan, const ResultsPrintOptions &o)
 {
     const Zones z = o.zones ? plan.zones : Zones();

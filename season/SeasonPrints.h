@@ -76,6 +76,10 @@ struct ResultsPrintOptions {
 };
 inline const QString kResultsTemplate = QStringLiteral("VMX_ErgTab.fr3");
 Variables resultsVariables(const SelectedPlan &plan, const ResultsPrintOptions &options);
+// Document names, which the export offers as file names:
+// "Tabelle Bezirksliga Frauen 11. Spieltag", "Ergebnisse Bezirksliga Frauen 3. bis 5. Spieltag".
+QString resultsDocumentName(const SelectedPlan &plan, Output output, int from, int to);
+QString planDocumentName(const SelectedPlan &plan);   // "Spielplan Bezirksliga Frauen 2025/2026"
 
 // ---- the club's own matches
 

@@ -88,4 +88,15 @@ Result<QList<MatchEntry>> groupMatches(QSqlDatabase db, int idNr)
     return out;
 }
 
+OwnSide ownSide(const MatchEntry &match, const QString &ownClub)
+{
+    if (ownClub.isEmpty())
+        return OwnSide::None;
+    if (ownClub == match.homeClub)
+        return OwnSide::Home;
+    if (ownClub == match.guestClub)
+        return OwnSide::Guest;
+    return OwnSide::None;
+}
+
 } // namespace vm::sheets

@@ -40,6 +40,10 @@ struct MatchEntry {
     QString pairing() const { return home + QStringLiteral(" - ") + guest; }
 };
 
+// Where the own club stands in a match, by its club number: team A at home, team B as guest.
+enum class OwnSide { None, Home, Guest };
+OwnSide ownSide(const MatchEntry &match, const QString &ownClub);
+
 // The match panel's choice as positions in its three lists (-1: none),
 // handed to the match data dialog, which presets its own lists with them.
 struct MatchPick {

@@ -60,14 +60,11 @@ void applyMatch(MatchReportFields &f, const MatchEntry &match, const QString &ow
     f.official2.clear();
     f.jerseyTeam.clear();
     f.jerseyGoalkeeper.clear();
-    if (ownClub.isEmpty())
+    const OwnSide side = ownSide(match, ownClub);
+    if (side == OwnSide::None)
         return;
-    if (ownClub == match.homeClub)
-        f.teamA = true;
-    else if (ownClub == match.guestClub)
-        f.teamB = true;
-    else
-        return;
+    f.teamA = side == OwnSide::Home;
+    f.teamB = side == OwnSide::Guest;
     setTakeOver(f, true, sheet);
 }
 
@@ -103,9 +100,10 @@ void fillMatchReport(report::Report &report, const MatchReportFields &f, const L
     }
     report.setText(QStringLiteral("Memo2"), QStringLiteral("Meisterschaftsspiel"));
     report.setText(QStringLiteral("MKenn"), f.reportCode);
-    setWhenFilled(QStringLiteral("Memo4"), QStringLiteral("Datum: "), f.date);
-    setWhenFilled(QStringLiteral("Memo5"), QStringLiteral("Spielort: "), f.venue);
-    setWhenFilled(QStringLiteral("Memo6"), QStringLiteral("Spielbeginn: "), f.start, QStringLiteral(" Uhr"));
+    // Date, venue and start stand in boxes the template labels itself.
+    setWhenFilled(QStringLiteral("Memo4"), QString(), f.date);
+    setWhenFilled(QStringLiteral("Memo5"), QString(), f.venue);
+    setWhenFilled(QStringLiteral("Memo6"), QString(), f.start, QStringLiteral(" Uhr"));
 
     if (f.takeOver && (f.teamA || f.teamB)) {
         const int first = f.teamB ? 39 : 20;

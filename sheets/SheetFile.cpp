@@ -1,10 +1,12 @@
 #include "sheets/SheetFile.h"
 
+#include "platform/FileWrite.h"
+
 #include "core/Win1252.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace vm::sheets {
 
@@ -56,7 +58,181 @@ QString unreadable(const QString &path)
     return QStringLiteral("Die Datei\n\n%1\n\nkann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
 }
 
+QString refused(const QString &name, int line, const QString &what)
+{
+    const QString shown = name.isEmpty() ? QStringLiteral("(ohne Namen)") : QDir::toNativeSeparators(name);
+    const QString where = line > 0 ? QStringLiteral("Zeile %1: ").arg(line) : QString();
+    return QStringLiteral("Die Datei\n\n%1\n\nist kein gültiger Mannschafts-Meldebogen.\n\n%2%3\n\n"
+                          "Die Datei wurde nicht geladen und nicht verändert.")
+        .arg(shown, where, what);
+}
+
+bool isDate(const QString &s)
+{
+    return s.size() == 10 && QDate::fromString(s, QStringLiteral("dd.MM.yyyy")).isValid();
+}
+
+bool isFlag(const QString &s)
+{
+    return s == QLatin1String("1") || s == QLatin1String("0");
+}
+
+bool isYear(const QString &s)
+{
+    return s.size() == 4 && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+bool isSeason(bool indoor, const QString &s)
+{
+    if (!indoor)
+        return isYear(s);
+    return s.size() == 9 && s.at(4) == QLatin1Char('/') && isYear(s.left(4)) && isYear(s.mid(5))
+           && s.mid(5).toInt() == s.left(4).toInt() + 1;
+}
+
+// The problem of line `index` (from 0) of a sheet, or an empty text.
+QString lineProblem(int index, const QStringList &f, bool indoor)
+{
+    auto count = [&f](int n) -> QString {
+        if (f.size() == n)
+            return QString();
+        return QStringLiteral("Die Zeile hat %1 Felder, erwartet werden %2.").arg(f.size()).arg(n);
+    };
+    auto tooLong = [](const char *what, const QString &v, int max) -> QString {
+        if (v.size() <= max)
+            return QString();
+        return QStringLiteral("%1 ist %2 Zeichen lang, erlaubt sind höchstens %3.")
+            .arg(QString::fromUtf8(what))
+            .arg(v.size())
+            .arg(max);
+    };
+    static const char *const keys[31] = {
+        nullptr,         "Ort",           "Spieljahr",      "Vereinsnummer", "Verein",        "Bezirk",
+        "Kreis",         "Vereinsanschrift", "Abteilungsleiter", "Turnierspielart", "Spielklasse", "Altersklasse",
+        "Mannschaft",    "Spielfuehrer",  "SpFhrTelefon",   "Betreuer",      "BetreuerTelefon", "TerminAdresse",
+        "TermineTelefon", nullptr,        "TermineHeim",    "Termine",       "Trikot1",       "Trikot2",
+        "Schiri1",       "Schiri2",       "Schiri3",        "KAMO",          "DTB",           "Datum",
+        "TerminZusatz"};
+    const QString key = f.value(0);
+    if (index == 0) {
+        if (key != QLatin1String("Halle") && key != QLatin1String("Feld"))
+            return QStringLiteral("Die Zeile beginnt mit \"%1\", erwartet wird \"Halle\" oder \"Feld\".").arg(key.left(40));
+        if (QString p = count(8); !p.isEmpty())
+            return p;
+        if (!isSeason(indoor, f[1]))
+            return QStringLiteral("\"%1\" ist kein Spieljahr der %2 (erwartet wird %3).")
+                .arg(f[1].left(40), indoor ? QStringLiteral("Hallenrunde") : QStringLiteral("Feldrunde"),
+                     indoor ? QStringLiteral("etwa 2012/2013") : QStringLiteral("etwa 2013"));
+        // What the editor refuses to save without; a sheet made before a club was chosen has no club.
+        const char *names[] = {"die Vereinsnummer", "der Verein", "die Spielklasse", "die Altersklasse", "die Mannschaft"};
+        for (int i = 4; i < 7; ++i) {
+            if (f[i].trimmed().isEmpty())
+                return QStringLiteral("Es fehlt %1.").arg(QString::fromUtf8(names[i - 2]));
+        }
+        return QString();
+    }
+    if (index >= 31) {
+        if (key != QLatin1String("Spieler"))
+            return QStringLiteral("Die Zeile beginnt mit \"%1\", erwartet wird \"Spieler\".").arg(key.left(40));
+        if (QString p = count(11); !p.isEmpty())
+            return p;
+        if (f[PlayerRow::Surname].trimmed().isEmpty())
+            return QStringLiteral("Der Spielerzeile fehlt der Name.");
+        for (QString p : {tooLong("Die Passnummer", f[PlayerRow::PassNumber], 12),
+                          tooLong("Der Name", f[PlayerRow::Surname], 30),
+                          tooLong("Der Vorname", f[PlayerRow::FirstName], 20)}) {
+            if (!p.isEmpty())
+                return p;
+        }
+        for (int i : {int(PlayerRow::BirthDate), int(PlayerRow::PermissionFrom), int(PlayerRow::PermissionUntil)}) {
+            if (!f[i].isEmpty() && !isDate(f[i]))
+                return QStringLiteral("Feld %1: \"%2\" ist kein gültiges Datum (TT.MM.JJJJ).").arg(i + 1).arg(f[i].left(40));
+        }
+        if (f[PlayerRow::Constant] != QLatin1String("1"))
+            return QStringLiteral("Feld 8: erwartet wird \"1\", die Datei hat \"%1\".").arg(f[7].left(40));
+        for (int i : {int(PlayerRow::Indoor), int(PlayerRow::Outdoor), int(PlayerRow::Goalkeeper)}) {
+            if (!isFlag(f[i]))
+                return QStringLiteral("Feld %1: erwartet wird \"1\" oder \"0\", die Datei hat \"%2\".").arg(i + 1).arg(f[i].left(40));
+        }
+        return QString();
+    }
+    const QString expected = index == 19 ? (indoor ? QStringLiteral("Halle") : QStringLiteral("Platz"))
+                                         : QString::fromLatin1(keys[index]);
+    if (key != expected)
+        return QStringLiteral("Die Zeile beginnt mit \"%1\", erwartet wird \"%2\".").arg(key.left(40), expected);
+    switch (index) {
+    case 1:
+        if (QString p = count(4); !p.isEmpty())
+            return p;
+        if (f[1] != (indoor ? QLatin1String("Halle") : QLatin1String("Feld")))
+            return QStringLiteral("Feld 2: \"%1\" passt nicht zur Runde der ersten Zeile.").arg(f[1].left(40));
+        return QString();
+    case 7:
+    case 8:
+        return count(12);
+    case 19:
+        return count(8);
+    case 21:
+        // "Termine" alone, or every date followed by a TAB.
+        if (f.size() == 1)
+            return QString();
+        if (f.size() < 3 || !f.last().isEmpty())
+            return QStringLiteral("Die Terminzeile endet nicht mit einem Tabulator nach dem letzten Datum.");
+        for (int i = 1; i < f.size() - 1; ++i) {
+            if (!isDate(f[i]))
+                return QStringLiteral("Feld %1: \"%2\" ist kein gültiges Datum (TT.MM.JJJJ).").arg(i + 1).arg(f[i].left(40));
+        }
+        return QString();
+    case 24:
+    case 25:
+    case 26:
+        // The key and a TAB, or name, number and fourteen details each with a TAB.
+        if (f.size() == 2 && f[1].isEmpty())
+            return QString();
+        if (f.size() != 18 || !f.last().isEmpty())
+            return QStringLiteral("Die Schiedsrichterzeile hat %1 Felder, erwartet werden 2 oder 18.").arg(f.size());
+        return QString();
+    case 27:
+    case 28:
+        if (QString p = count(2); !p.isEmpty())
+            return p;
+        if (!isFlag(f[1]))
+            return QStringLiteral("Feld 2: erwartet wird \"1\" oder \"0\", die Datei hat \"%1\".").arg(f[1].left(40));
+        return QString();
+    case 30:
+        if (QString p = count(2); !p.isEmpty())
+            return p;
+        return tooLong("Die Bemerkung", f[1], kRemarksLength);
+    default:
+        return count(2);
+    }
+}
+
 } // namespace
+
+Status checkSheetBytes(const QByteArray &bytes, const QString &name)
+{
+    if (bytes.isEmpty())
+        return Status::failure(refused(name, 0, QStringLiteral("Die Datei ist leer.")));
+    if (const auto p = win1252::textProblem(bytes))
+        return Status::failure(refused(name, p->line, p->what));
+    const QStringList lines = win1252::splitLines(win1252::decode(bytes));
+    // The writer ends every line; a last line without its end was cut off.
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        return Status::failure(refused(name, int(lines.size()),
+                                       QStringLiteral("Die Datei endet mitten in der Zeile; sie ist unvollständig.")));
+    const bool indoor = lines.value(0).section(kTab, 0, 0) == QLatin1String("Halle");
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString problem = lineProblem(i, lines[i].split(kTab, Qt::KeepEmptyParts), indoor);
+        if (!problem.isEmpty())
+            return Status::failure(refused(name, i + 1, problem));
+    }
+    if (lines.size() < 31)
+        return Status::failure(refused(name, int(lines.size()) + 1,
+                                       QStringLiteral("Die Zeile fehlt; die Datei endet nach %1 von mindestens 31 Zeilen.")
+                                           .arg(lines.size())));
+    return Status::success();
+}
 
 SheetCells parseCells(const QByteArray &bytes)
 {
@@ -171,16 +347,15 @@ Status saveSheetFile(const QString &path, const Sheet &sheet)
 {
     const QString failed = QStringLiteral("Die Datei\n\n%1\n\nkonnte nicht gespeichert werden.")
                                .arg(QDir::toNativeSeparators(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(failed + QStringLiteral("\n\n") + file.errorString());
-    const Status s = writeSheet(file, sheet);
-    if (!s) {
-        file.cancelWriting();
-        return Status::failure(failed);
+    FileWriter file(path);
+    if (!file.open())
+        return Status::failure(failed + QStringLiteral("\n\n") + file.status().error());
+    if (!writeSheet(file, sheet)) {
+        file.discard();
+        return Status::failure(failed + QStringLiteral("\n\n") + file.status().error());
     }
-    if (!file.commit())
-        return Status::failure(failed + QStringLiteral("\n\n") + file.errorString());
+    if (Status s = file.commit(); !s)
+        return Status::failure(failed + QStringLiteral("\n\n") + s.error());
     return Status::success();
 }
 
@@ -263,12 +438,14 @@ Sheet sheetFromCells(const SheetCells &c)
     return s;
 }
 
-Result<Sheet> readSheet(QIODevice &device)
+Result<Sheet> readSheet(QIODevice &device, const QString &name)
 {
-    const Result<SheetCells> cells = readCells(device);
-    if (!cells)
-        return Result<Sheet>::failure(cells.error());
-    return sheetFromCells(*cells);
+    if (!device.isReadable() && !device.open(QIODevice::ReadOnly))
+        return Result<Sheet>::failure(QStringLiteral("Die Meldebogen-Datei kann nicht gelesen werden."));
+    const QByteArray bytes = device.readAll();
+    if (Status s = checkSheetBytes(bytes, name); !s)
+        return Result<Sheet>::failure(s);
+    return sheetFromCells(parseCells(bytes));
 }
 
 Result<Sheet> loadSheetFile(const QString &path)
@@ -276,7 +453,7 @@ Result<Sheet> loadSheetFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Result<Sheet>::failure(unreadable(path));
-    return readSheet(f);
+    return readSheet(f, path);
 }
 
 Result<SheetHeader> readSheetHeader(const QString &path)

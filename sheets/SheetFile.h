@@ -38,11 +38,20 @@ Result<SheetCells> readCells(QIODevice &device);
 // The file's bytes for a sheet, in line order 0 .. 30 and the player lines.
 QByteArray sheetBytes(const Sheet &sheet);
 Status writeSheet(QIODevice &device, const Sheet &sheet);
-// Writes the file whole and then replaces the target (QSaveFile).
+// Writes the file whole and then replaces the target (vm::FileWriter).
 Status saveSheetFile(const QString &path, const Sheet &sheet);
 
 Sheet sheetFromCells(const SheetCells &cells);
-Result<Sheet> readSheet(QIODevice &device);
+
+// Longest remarks the editor holds; a longer text in a file is refused, not cut.
+constexpr int kRemarksLength = 100;
+// Checks the bytes as a whole sheet file before anything takes them: Windows-1252
+// text, CR LF or LF line ends, the keys and field counts of lines 0 to 30, dates,
+// flags, field lengths and "Spieler" lines after them. The failure names the file
+// (`name` as shown), the first wrong line and what is wrong.
+Status checkSheetBytes(const QByteArray &bytes, const QString &name);
+// Read whole and checked; a file that fails the check gives no sheet.
+Result<Sheet> readSheet(QIODevice &device, const QString &name = QString());
 Result<Sheet> loadSheetFile(const QString &path);
 
 // Line 0 of a sheet file as the sheet lists show it: fields 0 to 6 (Ort,

@@ -119,7 +119,16 @@ Status fillPlayerReport(report::Report &report, const SheetPrintJob &job, QSqlDa
                                 {QStringLiteral("edLiga"), s.league},
                                 {QStringLiteral("edAlter"), s.ageClass},
                                 {QStringLiteral("edMannschaft"), QStringLiteral("Mannschaft  ") + s.team},
+                                {QStringLiteral("edOrtDatum"), s.placeDate},
                             });
+}
+
+QString sheetDocumentName(const Sheet &sheet, bool players)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(players ? QStringLiteral("Spielermeldung") : QStringLiteral("Meldebogen"), sheet.ageClass, sheet.team,
+             sheet.season)
+        .simplified();
 }
 
 Status printSheet(const SheetPrintJob &job, SheetPrintMode mode, const SheetPrintFolders &folders,
@@ -134,6 +143,7 @@ Status printSheet(const SheetPrintJob &job, SheetPrintMode mode, const SheetPrin
         r.load(folders.reports + kSheetTemplate);
         r.setExportFolder(folders.exportFolder);
         fillSheetReport(r, job);
+        r.setDocumentName(sheetDocumentName(job.sheet, false));
         r.showPreview();
     }
     if ((mode == SheetPrintMode::SheetWithPlayers || mode == SheetPrintMode::PlayersOnly)
@@ -144,6 +154,7 @@ Status printSheet(const SheetPrintJob &job, SheetPrintMode mode, const SheetPrin
         r.load(folders.reports + kPlayerSheetTemplate);
         r.setExportFolder(folders.exportFolder);
         fillPlayerReport(r, job, scratch);
+        r.setDocumentName(sheetDocumentName(job.sheet, true));
         r.showPreview();
     }
     return Status::success();

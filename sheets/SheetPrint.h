@@ -47,6 +47,8 @@ struct SheetPrintFolders {
 // Fills a loaded "VMX_Meldebogen.fr3": every text object and the ticked boxes.
 // A failure names the first object the template lacks (the rest is filled).
 Status fillSheetReport(report::Report &report, const SheetPrintJob &job);
+// "Meldebogen Frauen I 2025/2026", "Spielermeldung Frauen I 2025/2026": what the export offers as file name.
+QString sheetDocumentName(const Sheet &sheet, bool players);
 
 // Drops and creates scratch table Temp (Name, Vorname, Passnummer, GebDat)
 // and writes the players in list order.

@@ -3,6 +3,7 @@
 #include "core/GermanDates.h"
 #include "core/Global.h"
 #include "core/Sql.h"
+#include "core/TDM.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,12 +87,27 @@ Question addPlayersQuestion()
             Yes | No, Yes, Icon::Question};
 }
 
+Question unstoredRefereesQuestion(const QVector<QPair<int, QString>> &fields)
+{
+    QString lines;
+    for (const auto &[field, name] : fields)
+        lines += QStringLiteral("Schiedsrichter %1: \u201E%2\u201C\n").arg(QString::number(field + 1), name);
+    return {kSaveCaption,
+            QStringLiteral("Diese Schiedsrichter werden NICHT im Meldebogen gespeichert:\n\n") + lines
+                + QStringLiteral("\nSie stehen nicht in den Stammdaten der Schiedsrichter und haben daher keine "
+                                 "Schiedsrichternummer. Ziehen Sie Schiedsrichter aus der Liste \u201ESchiedsrichter\u201C "
+                                 "der Adressen in den Meldebogen oder erfassen Sie sie zuerst in den Stammdaten.\n\n"
+                                 "Klicken Sie auf \"OK\" um den Meldebogen ohne sie zu speichern.\n\n"
+                                 "Klicken Sie auf \"Abbrechen\" um die Bearbeitung des Meldebogens fortzusetzen."),
+            Ok | Cancel, Cancel, Icon::Warning};
+}
+
 Question unsavedQuestion()
 {
     return {QStringLiteral("Mannschafts-Meldebogen speichern"),
             QStringLiteral("Der Mannschafts-Meldebogen wurde noch nicht gespeichert !\n\n"
                            "Soll der Mannschafts-Meldebogen gespeichert werden ?\n"),
-            Yes | No, Yes, Icon::Question};
+            Yes | No | Cancel, Yes, Icon::Question};
 }
 
 QString proposedSheetName(const QString &folder, const QString &clubName, const QString &currentSheetFile,
@@ -301,6 +317,29 @@ QStringList refereeDetails(const QVector<QStringList> &refereeRows, const QStrin
             return details;
         }
     return {};
+}
+
+int refereeRowForName(const QVector<QStringList> &refereeRows, const QString &typed)
+{
+    const auto fold = [](const QString &t) { return germanFold(t.simplified()); };
+    const QString whole = fold(typed);
+    if (whole.isEmpty())
+        return -1;
+    // A dropped line carries the address after the first comma.
+    const QString beforeAddress = fold(typed.section(QLatin1Char(','), 0, 0));
+    for (int row = 0; row < refereeRows.size(); ++row) {
+        const QStringList &r = refereeRows.at(row);
+        const QString surname = r.value(4), firstName = r.value(5);
+        if (surname.trimmed().isEmpty())
+            continue;
+        const QString forms[] = {fold(firstName + QLatin1Char(' ') + surname),
+                                 fold(surname + QLatin1Char(' ') + firstName),
+                                 fold(surname + QStringLiteral(", ") + firstName)};
+        for (const QString &form : forms)
+            if (form == whole || form == beforeAddress)
+                return row;
+    }
+    return -1;
 }
 
 Status refreshPermissions(QSqlDatabase db, SheetPlayers &players)

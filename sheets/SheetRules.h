@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -40,8 +41,12 @@ bool needsRefereeQuestion(const QStringList &refereeNames);
 Question noRefereeQuestion();
 // After a save of a sheet without players.
 Question addPlayersQuestion();
-// Before leaving a sheet that is not saved.
+// Before leaving a sheet that is not saved: Ja saves, Nein discards, Abbrechen
+// (and Esc) goes back to the sheet with its input.
 Question unsavedQuestion();
+// Referee fields (0 to 2) with a name that names no referee of the register:
+// they have no referee number and are not stored. OK saves without them.
+Question unstoredRefereesQuestion(const QVector<QPair<int, QString>> &fields);
 
 // The first free name folder + CleanFileName(club) + " - " + n + ".vxb", n from 1;
 // an open sheet's own file replaces it. `exists` is asked for the cleaned path.
@@ -108,6 +113,10 @@ Result<QVector<QStringList>> panelRows(QSqlDatabase db, PanelSource source);
 // The fields a referee line stores after name and number: columns 2 to 15 of
 // the referee's row; empty when no row has that number.
 QStringList refereeDetails(const QVector<QStringList> &refereeRows, const QString &number);
+// The row of the register referee a typed name names, -1 for none: "first name
+// surname", "surname first name" or "surname, first name", alone or before the
+// address (a dropped line); compared in German (case and umlauts folded).
+int refereeRowForName(const QVector<QStringList> &refereeRows, const QString &typed);
 
 // ---- players
 

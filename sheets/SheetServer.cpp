@@ -3,13 +3,13 @@
 #include "core/Global.h"
 #include "core/Sql.h"
 #include "core/Win1252.h"
+#include "platform/FileWrite.h"
 #include "platform/cab/Cab.h"
 #include "sheets/SheetFile.h"
 #include "sheets/SheetRules.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -72,19 +72,36 @@ QByteArray indexLineBytes(const IndexLine &line)
     return win1252::encode(fields.join(QLatin1Char(';'))) + "\r\n";
 }
 
-QVector<IndexLine> parseIndexLines(const QByteArray &bytes)
+QVector<IndexLine> parseIndexLines(const QByteArray &bytes, int *skipped)
 {
     QVector<IndexLine> lines;
+    int bad = 0;
     for (const QString &text : win1252::splitLines(win1252::decode(bytes))) {
         if (text.trimmed().isEmpty())
             continue;
-        IndexLine line;
         const QStringList parts = text.split(QLatin1Char(';'));
-        for (int i = 0; i < IndexLine::FieldCount && i < parts.size(); ++i)
-            line.fields[i] = parts.at(i);
+        // Shifted columns would show another club's sheet or a wrong file name.
+        if (parts.size() != IndexLine::FieldCount) {
+            ++bad;
+            continue;
+        }
+        IndexLine line;
+        line.fields = parts;
         lines << line;
     }
+    if (skipped)
+        *skipped += bad;
     return lines;
+}
+
+QString skippedIndexLinesNote(int skipped)
+{
+    if (skipped <= 0)
+        return {};
+    if (skipped == 1)
+        return QStringLiteral("Eine Zeile der Liste auf dem Server wurde übergangen: Sie hat nicht zehn Felder.");
+    return QStringLiteral("%1 Zeilen der Liste auf dem Server wurden übergangen: Sie haben nicht zehn Felder.")
+        .arg(skipped);
 }
 
 // ---- upload
@@ -123,6 +140,43 @@ UploadPlan planUpload(const UploadRequest &r)
     return p;
 }
 
+Status checkIndexValues(const UploadRequest &r)
+{
+    const QString notStored =
+        QStringLiteral("\n\nDer Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !");
+    const struct {
+        const char *what;
+        QString value;
+    } values[] = {{"Der Vereinsname", r.clubName},     {"Die Staffel", r.league},
+                  {"Die Altersklasse", r.ageClass},    {"Die Mannschaft", r.team},
+                  {"Das Spieljahr", r.season},         {"Die Vereinsnummer", r.clubNumberField},
+                  {"Die Vereinsnummer des Vereins", r.clubNumber}};
+    for (const auto &v : values) {
+        if (v.value.contains(QLatin1Char(';')) || v.value.contains(QLatin1Char('\r'))
+            || v.value.contains(QLatin1Char('\n')))
+            return Status::failure(QStringLiteral("%1 „%2“ enthält ein Semikolon oder einen Zeilenumbruch. "
+                                                  "Die Liste der Meldebögen auf dem Server trennt ihre Felder "
+                                                  "damit; bitte ändern Sie den Eintrag.")
+                                       .arg(QString::fromUtf8(v.what), v.value.simplified())
+                                   + notStored);
+    }
+    const struct {
+        const char *what;
+        QString value;
+        int index;
+    } listed[] = {{"Die Staffel", r.league, r.leagueIndex},
+                  {"Die Altersklasse", r.ageClass, r.ageClassIndex},
+                  {"Die Mannschaft", r.team, r.teamIndex}};
+    for (const auto &v : listed) {
+        if (v.index < 0)
+            return Status::failure(QStringLiteral("%1 „%2“ steht nicht in der Liste des Meldebogens; der "
+                                                  "Dateiname auf dem Server braucht ihre Stelle in der Liste.")
+                                       .arg(QString::fromUtf8(v.what), v.value)
+                                   + notStored);
+    }
+    return Status::success();
+}
+
 Notice notStoredNotice()
 {
     return {kUploadCheckCaption, QStringLiteral("Der Mannschaftsmeldebogen wurde NICHT\nauf den Server gespeichert !"),
@@ -152,8 +206,25 @@ QStringList missingEntryMessages(const QString &league, const QString &ageClass,
     return messages;
 }
 
-Notice uploadSheet(const UploadRequest &r, const UploadServer &server)
+Notice uploadSheet(const UploadRequest &given, const UploadServer &server)
 {
+    // Nothing is written or sent for values the server's list cannot hold.
+    if (Status s = checkIndexValues(given); !s)
+        return {kUploadCaption, s.error(), Icon::Error};
+    // The index line counts the players of the file that goes up, not of the screen.
+    UploadRequest r = given;
+    QFile stored(given.sheetFile);
+    if (!stored.open(QIODevice::ReadOnly))
+        return {kUploadCaption,
+                QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.\n\n"
+                               "Der Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !")
+                    .arg(QDir::toNativeSeparators(given.sheetFile)),
+                Icon::Error};
+    r.passNumbers.clear();
+    for (const QStringList &player : storedSheetPlayers(stored.readAll()))
+        r.passNumbers << player.value(1);
+    stored.close();
+
     const UploadPlan plan = planUpload(r);
     const QString temp = withSlash(r.tempFolder);
     const Notice failed{kUploadCaption,
@@ -171,20 +242,31 @@ Notice uploadSheet(const UploadRequest &r, const UploadServer &server)
     const QString localIndex = temp + plan.stem + QStringLiteral(".MBG");
     const QString localSheet = temp + plan.stem + QStringLiteral(".vxb");
     bool ok = false;
-    {
-        QSaveFile f(localIndex);
-        ok = f.open(QIODevice::WriteOnly) && f.write(indexLineBytes(plan.line)) >= 0 && f.commit();
-    }
+    ok = writeFileWhole(localIndex, indexLineBytes(plan.line)).ok();
     QFile::remove(localSheet);
     ok = ok && QFile::copy(r.sheetFile, localSheet);
 
     // The sheet goes first: an index line never points at a missing sheet.
-    ok = ok && server.put(localSheet, plan.remoteSheet);
-    if (ok) {
+    const bool prepared = ok;
+    const bool sheetSent = ok && server.put(localSheet, plan.remoteSheet);
+    if (sheetSent) {
         server.wait(1000);
         ok = server.put(localIndex, plan.remoteIndex);
     }
     DeleteFiles(temp, QStringLiteral("*.*"));
+    // Which transfer failed tells the association what to look for.
+    if (prepared && !sheetSent)
+        return {kUploadCaption,
+                QStringLiteral("Die Meldebogen-Datei „%1“ konnte nicht auf den Server übertragen werden.\n\n"
+                               "Der Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !")
+                    .arg(plan.remoteSheet),
+                Icon::Error};
+    if (sheetSent && !ok)
+        return {kUploadCaption,
+                QStringLiteral("Die Meldebogen-Datei wurde übertragen, ihre Indexzeile „%1“ aber nicht.\n\n"
+                               "Der Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !")
+                    .arg(plan.remoteIndex),
+                Icon::Error};
     if (!ok)
         return failed;
     return {kUploadCaption, QStringLiteral("Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !"),
@@ -214,7 +296,7 @@ int preselectedSeason(const QVector<ServerSeason> &choices, const QDate &today)
     return choices.isEmpty() ? -1 : 0;
 }
 
-Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QString &folder)
+Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QString &folder, int *skipped)
 {
     const QString target = withSlash(folder);
     if (Status s = cab::extractAll(archivePath, target); !s)
@@ -229,11 +311,11 @@ Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QS
     QFile f(entry);
     if (!f.open(QIODevice::ReadOnly))
         return Lines::failure(QStringLiteral("Die Liste der Meldebögen kann nicht gelesen werden."));
-    return parseIndexLines(f.readAll());
+    return parseIndexLines(f.readAll(), skipped);
 }
 
 Result<QVector<IndexLine>> fetchSeasonIndex(const QString &season, const QString &tempFolder,
-                                            const DownloadFn &download)
+                                            const DownloadFn &download, int *skipped)
 {
     const QString temp = withSlash(tempFolder);
     DeleteFiles(temp, QStringLiteral("*.*"));
@@ -242,7 +324,7 @@ Result<QVector<IndexLine>> fetchSeasonIndex(const QString &season, const QString
         || !QFile::exists(local))
         return Lines::failure(QStringLiteral("Auf dem Server sind keine Mannschaftsmeldebögen für das Spieljahr ")
                                + season + QStringLiteral(" gespeichert!"));
-    return readIndexArchive(local, temp);
+    return readIndexArchive(local, temp, skipped);
 }
 
 QVector<IndexLine> clubSheets(QVector<IndexLine> lines, const QString &clubName)

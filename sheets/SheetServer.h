@@ -69,8 +69,11 @@ QString playerCountField(const QStringList &passNumbers);
 // blank.
 QByteArray indexLineBytes(const IndexLine &line);
 // Lines of an index text (Windows-1252, CR LF or LF). Blank lines are
-// skipped; a shorter line gets empty fields, fields past the tenth are dropped.
-QVector<IndexLine> parseIndexLines(const QByteArray &bytes);
+// passed over; a line without exactly ten fields (a ";" inside a value shifts
+// the columns) is skipped and counted in `skipped`.
+QVector<IndexLine> parseIndexLines(const QByteArray &bytes, int *skipped = nullptr);
+// The note under the list for skipped lines; empty for none.
+QString skippedIndexLinesNote(int skipped);
 
 // ---- upload
 
@@ -81,7 +84,7 @@ struct UploadRequest {
     int leagueIndex = -1, ageClassIndex = -1, teamIndex = -1;
     bool indoor = true;
     QString season, clubName, league, ageClass, team;
-    QStringList passNumbers;  // of the sheet's player rows
+    QStringList passNumbers;  // counted by planUpload; uploadSheet takes them from sheetFile
     QString clubNumber;       // of the club record
     QDate today;
 };
@@ -105,6 +108,11 @@ struct UploadPlan {
     IndexLine line;
 };
 UploadPlan planUpload(const UploadRequest &request);
+// The values of the index line before anything is written: none may hold a
+// ";" or a line break (the server's list would split it elsewhere), and the
+// league, age class and team must be in their lists. The failure names the
+// value and ends with the NICHT sentence.
+Status checkIndexValues(const UploadRequest &request);
 
 // Steps 5 to 9: folder, the temp copies, the two puts. The notice is the
 // success message only when both puts succeeded.
@@ -130,11 +138,13 @@ QVector<ServerSeason> serverSeasonChoices(const QDate &today);
 int preselectedSeason(const QVector<ServerSeason> &choices, const QDate &today);
 
 // Reads "Temp.XXX" out of an "s.MELD" archive (unpacked into `folder`).
-Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QString &folder);
+Result<QVector<IndexLine>> readIndexArchive(const QString &archivePath, const QString &folder,
+                                            int *skipped = nullptr);
 // Fetches and reads the season's "s.MELD" into `tempFolder`; a missing archive
 // is a failure with the warning text.
 Result<QVector<IndexLine>> fetchSeasonIndex(const QString &season, const QString &tempFolder,
-                                            const DownloadFn &download = ServerDownload);
+                                            const DownloadFn &download = ServerDownload,
+                                            int *skipped = nullptr);
 // The club's lines, newest upload first (field 7 compared as a date).
 QVector<IndexLine> clubSheets(QVector<IndexLine> lines, const QString &clubName);
 

@@ -106,6 +106,22 @@ QVector<ListRow> parseList(const QByteArray &bytes)
     return rows;
 }
 
+QString releaseVersion(const QByteArray &bytes)
+{
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (f.size() >= 3 && f[0].trimmed().isEmpty()
+            && f[1].trimmed().compare(QLatin1String("Version"), Qt::CaseInsensitive) == 0)
+            return isVersionText(f[2].trimmed()) ? f[2].trimmed() : QString();
+    }
+    const QVector<ListRow> rows = parseList(bytes);
+    if (rows.isEmpty() || !isVersionText(rows.first().version))
+        return {};
+    return rows.first().version;
+}
+
 void examine(QVector<ListRow> &rows, const Folders &folders)
 {
     for (int i = 0; i < rows.size(); ++i) {

@@ -3,6 +3,8 @@
 // files: one line per file, tab-separated: name, size, date "dd.mm.yyyy",
 // program version (first line only), SHA-256 (hex). The position of a line
 // fixes its role: program file, manual, help file, then report templates.
+// A line "<tab>Version<tab>1.4.0.10" names the release the list belongs to;
+// its empty name makes older readers drop it.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -46,6 +48,10 @@ struct ListRow {
 // Lines with an empty name are dropped before the roles are counted; a line
 // with a bad name, size, date or checksum keeps its place but is refused.
 QVector<ListRow> parseList(const QByteArray &bytes);
+
+// The release version of a signed list: its version line, else field 4 of the
+// program file's line; empty when neither holds a version.
+QString releaseVersion(const QByteArray &bytes);
 
 // Marks rows whose local file is missing or older than the published one.
 void examine(QVector<ListRow> &rows, const Folders &folders);

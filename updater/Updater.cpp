@@ -1,13 +1,14 @@
 #include "updater/Updater.h"
 
 #include "updater/Signature.h"
+#include "updater/VersionInfo.h"
+#include "updater/WholeFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <cstdio>
@@ -126,6 +127,11 @@ CheckResult Updater::check(const ReceivedFn &progress)
                     + refusal,
                 {}};
 
+    const QString release = releaseVersion(bytes);
+    if (const QString why = refuseOlderList(release); !why.isEmpty())
+        return {CheckResult::ListOutdated, kCaptionCheck, why + refusal, {}};
+    rememberAccepted(release);
+
     m_rows = parseList(bytes);
     examine(m_rows, m_folders);
     m_total = markedBytes(m_rows);
@@ -208,14 +214,53 @@ QString Updater::installRow(int index, InstallListener &listener, qint64 complet
     return {};
 }
 
+QString Updater::acceptedVersion() const
+{
+    QFile f(m_folders.program + QString::fromLatin1(kAcceptedNote));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString line = QString::fromLatin1(f.readLine(256)).trimmed();
+    const QString value = line.section(QLatin1Char('='), 1).trimmed();
+    return line.startsWith(QLatin1String("Version=")) && isVersionText(value) ? value : QString();
+}
+
+// A signed list stays valid for ever, so a replayed older one would bring
+// back older files whenever the local dates are earlier than its own.
+QString Updater::refuseOlderList(const QString &release) const
+{
+    // An empty name would read the updater's own version.
+    const QString program = mainProgramPath();
+    const QString installed = program.isEmpty() ? QString() : dateiVersion(program);
+    QString floor = isVersionText(installed) ? installed : QString();
+    const QString accepted = acceptedVersion();
+    if (!accepted.isEmpty() && (floor.isEmpty() || compareVersions(accepted, floor) > 0))
+        floor = accepted;
+    if (floor.isEmpty())
+        return {};
+    if (release.isEmpty())
+        return QStringLiteral("Die Update-Liste nennt keine Programmversion und wird nicht verwendet.");
+    if (compareVersions(release, floor) >= 0)
+        return {};
+    return QStringLiteral("Die Update-Liste gehört zur Version %1 und ist älter als Ihr Programmstand "
+                          "(Version %2). Eine ältere Version wird nicht installiert.")
+        .arg(release, floor);
+}
+
+void Updater::rememberAccepted(const QString &release) const
+{
+    if (release.isEmpty())
+        return;
+    const QString accepted = acceptedVersion();
+    if (!accepted.isEmpty() && compareVersions(release, accepted) <= 0)
+        return;
+    writeWholeFile(m_folders.program + QString::fromLatin1(kAcceptedNote), "Version=" + release.toLatin1() + "\r\n");
+}
+
 bool Updater::writeResultNote() const
 {
-    QSaveFile f(m_folders.program + QString::fromLatin1(kResultNote));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write("Version=" + m_programOffered.toLatin1() + "\r\nInstalliert=" + (m_programInstalled ? "1" : "0")
-            + "\r\n");
-    return f.commit();
+    return writeWholeFile(m_folders.program + QString::fromLatin1(kResultNote),
+                          "Version=" + m_programOffered.toLatin1() + "\r\nInstalliert=" + (m_programInstalled ? "1" : "0")
+                              + "\r\n");
 }
 
 void Updater::restoreMainProgram() const

@@ -17,9 +17,12 @@ inline const char kListSigName[] = "TEST_VMX.CSV.sig";
 // Left in the program folder for the main program it starts again: which
 // program version this run was to install and whether it did.
 inline const char kResultNote[] = "Update.Ergebnis";
+// The newest list release this updater accepted ("Version=1.4.0.10"): an
+// older signed list replayed later is refused even when its dates look newer.
+inline const char kAcceptedNote[] = "Update.Stand";
 
 struct CheckResult {
-    enum Outcome { Checked, NoServer, DownloadFailed, ListMissing, SignatureBad };
+    enum Outcome { Checked, NoServer, DownloadFailed, ListMissing, SignatureBad, ListOutdated };
     Outcome outcome = Checked;
     QString caption;   // box to show when not Checked (empty for NoServer)
     QString message;
@@ -64,6 +67,8 @@ public:
     // this run installed the program file, else 0.
     bool writeResultNote() const;
     bool programInstalled() const { return m_programInstalled; }
+    // The version of the newest list accepted so far; empty when none.
+    QString acceptedVersion() const;
 
     // Removes the downloaded list and its signature from the scratch folder.
     void removeScratchList() const;
@@ -74,6 +79,8 @@ private:
     QString url(const QString &name) const;
     QString installRow(int index, InstallListener &listener, qint64 completed);
     void restoreMainProgram() const;
+    QString refuseOlderList(const QString &release) const;
+    void rememberAccepted(const QString &release) const;
 
     Folders m_folders;
     QByteArray m_publicKey;

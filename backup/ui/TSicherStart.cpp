@@ -75,7 +75,7 @@ TSicherStart::TSicherStart(TDM &dm, QWidget *parent, const QDate &today)
     const QString dbFile = m_dm.mainFile();
     if (QFileInfo::exists(dbFile)) {
         // Safety copy of the file as it was before this window touched it.
-        const Status copied = backup::copyReplacing(dbFile, folders.scratch + backup::entryName());
+        const Status copied = backup::makeSafetyCopy(dbFile, folders.scratch);
         if (!copied)
             Messages::error(QStringLiteral("Datensicherung"), copied.error());
     }
@@ -161,7 +161,7 @@ void TSicherStart::btnReparierenClick()
 
 void TSicherStart::btnOrdnerWaehlenClick()
 {
-    const QString chosen = Messages::chooseFolder(QStringLiteral("Sicherungsordner auswählen"), m_target);
+    const QString chosen = Messages::chooseFolder(QStringLiteral("Sicherungsordner: ") + m_target, m_target);
     if (chosen.isEmpty())
         return;
     showTarget(chosen);

@@ -93,12 +93,23 @@ ServerControls::ServerControls(QLineEdit *edWWW, QAbstractButton *btnWWWspeicher
 void ServerControls::showStartSettings(const StartSettings &start)
 {
     showConnectionLamp(m_lamp, m_lblVerbindung, start.obtained);
-    if (start.obtained && m_edWWW) {
+    if ((start.obtained || !start.settings.www.isEmpty()) && m_edWWW) {
         m_altname = start.settings.www;
         m_edWWW->setText(start.settings.www);
     }
     if (m_lblSMS)
         m_lblSMS->setText(start.settings.sms);
+    if (m_notice) {
+        m_notice->setText(start.refused);
+        m_notice->setVisible(!start.refused.isEmpty());
+    }
+}
+
+void ServerControls::setNoticeLabel(QLabel *label)
+{
+    m_notice = label;
+    if (m_notice)
+        m_notice->setVisible(!m_notice->text().isEmpty());
 }
 
 bool ServerControls::eventFilter(QObject *watched, QEvent *event)
@@ -137,6 +148,8 @@ void ServerControls::Laden()
     }
     if (m_edWWW)
         m_edWWW->setText(r.www);
+    if (m_notice)
+        m_notice->hide();   // a good file came after all
     showConnectionLamp(m_lamp, m_lblVerbindung, r.connected);
 }
 

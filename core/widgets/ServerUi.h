@@ -48,8 +48,11 @@ public:
     ServerControls(QLineEdit *edWWW, QAbstractButton *btnWWWspeichern, Led *lamp, QLabel *lblVerbindung,
                    QLabel *lblSMS);
 
-    // Start-up: lamp and label, edWWW and Altname (when obtained), lblSMS.
+    // Start-up: lamp and label, edWWW and Altname (when obtained), lblSMS, and
+    // in the notice label why a settings file was refused.
     void showStartSettings(const StartSettings &start);
+    // The label that tells of a refused settings file (hidden while there is none).
+    void setNoticeLabel(QLabel *label);
     // btnWWWspeichern: checks the typed address, writes "Server.txt", runs Laden.
     void btnWWWspeichernClick();
     // Reloads the settings from the address in edWWW.
@@ -64,6 +67,7 @@ private:
     QPointer<Led> m_lamp;
     QPointer<QLabel> m_lblVerbindung;
     QPointer<QLabel> m_lblSMS;
+    QPointer<QLabel> m_notice;
     QString m_altname;
 };
 

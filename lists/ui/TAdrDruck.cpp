@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/BusyCursor.h"
 #include "ui_TAdrDruck.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QShortcut>
@@ -26,6 +27,7 @@ TAdrDruck::TAdrDruck(TDM &dm, QWidget *parent) : QDialog(parent), ui(std::make_u
     ui->L->verticalHeader()->setDefaultSectionSize(ui->L->fontMetrics().height() + 6);
     ui->L->horizontalHeader()->setStretchLastSection(true);
     setMinimumSize(900, 400);
+    fitToScreen(this, size());
 
     ui->cmbVerein->addItems(lists::clubEntries(m_dm.db()));
     ui->cmbFunktion->addItems(lists::functionEntries(m_dm.db()));

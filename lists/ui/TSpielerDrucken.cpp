@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/BusyCursor.h"
 #include "ui_TSpielerDrucken.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QShortcut>
@@ -43,6 +44,7 @@ TSpielerDrucken::TSpielerDrucken(TDM &dm, const ClubIdentity &club, const QStrin
 {
     ui->setupUi(this);
     setMinimumSize(960, 440);
+    fitToScreen(this, size());
     ui->edBeschreibung->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16);
     m_filter.setSourceModel(&m_gs);
     setUpGrid(ui->GS, &m_filter);

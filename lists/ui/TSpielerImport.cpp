@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -242,7 +243,8 @@ void TSpielerImport::markAll(QTableWidget *grid, int markColumn, bool marked)
 bool TSpielerImport::anyMarked(QTableWidget *grid, int markColumn) const
 {
     for (int r = 0; r < grid->rowCount(); ++r) {
-        if (!grid->isRowHidden(r) && grid->item(r, markColumn) && grid->item(r, markColumn)->data(Qt::UserRole).toBool())
+        // A mark hidden by the age-class choice counts: it is exported.
+        if (grid->item(r, markColumn) && grid->item(r, markColumn)->data(Qt::UserRole).toBool())
             return true;
     }
     return false;
@@ -255,20 +257,34 @@ bool TSpielerImport::btnExportSpeichernClick()
         Messages::error(caption, exchange::noneMarkedText());
         return false;
     }
-    QStringList passes;
+    // Every marked player, also one the age-class choice hides now.
+    QStringList passes, hiddenPasses, classes;
     for (int r = 0; r < ui->GS->rowCount(); ++r) {
-        if (!ui->GS->isRowHidden(r) && ui->GS->item(r, kGsMark)->data(Qt::UserRole).toBool())
-            passes << ui->GS->item(r, 2)->text();
+        if (!ui->GS->item(r, kGsMark)->data(Qt::UserRole).toBool())
+            continue;
+        passes << ui->GS->item(r, 2)->text();
+        if (ui->GS->isRowHidden(r))
+            hiddenPasses << passes.last();
     }
     const auto lines = exchange::exportLines(m_dm.db(), passes);
     if (!lines) {
         Messages::error(caption, lines.error());
         return false;
     }
+    int hiddenExported = 0;
+    for (const exchange::PlayerLine &line : lines.value()) {
+        const QString pass = line.values.value(0);
+        hiddenExported += hiddenPasses.contains(pass, Qt::CaseInsensitive) ? 1 : 0;
+        for (int r = 0; r < ui->GS->rowCount(); ++r)
+            if (ui->GS->item(r, 2)->text().compare(pass, Qt::CaseInsensitive) == 0) {
+                classes << ui->GS->item(r, 4)->text();
+                break;
+            }
+    }
     exchange::ExchangeFile file;
     file.header.clubNumber = m_club.number;
     file.header.clubName = m_club.name;
-    file.header.ageClass = ui->cmbAltersklasse->currentText();
+    file.header.ageClass = exchange::headerAgeClass(ui->cmbAltersklasse->currentText(), classes);
     file.header.created = m_today.toString(QStringLiteral("dd.MM.yyyy"));
     file.players = lines.value();
     const QString folder = m_dm.folders().importExport;
@@ -278,7 +294,8 @@ bool TSpielerImport::btnExportSpeichernClick()
         return false;
     }
     m_saved = true;
-    Messages::info(caption, exchange::savedText(folder, m_datName));
+    m_savedAgeClass = file.header.ageClass;
+    Messages::info(caption, exchange::savedText(folder, m_datName, int(file.players.size()), hiddenExported));
     return true;
 }
 
@@ -300,7 +317,7 @@ void TSpielerImport::btnMailSendenClick()
             return;
     }
     const QString subject = QStringLiteral("Spielerdaten ") + m_club.name;
-    const QString body = subject + QLatin1Char('\n') + ui->cmbAltersklasse->currentText();
+    const QString body = subject + QLatin1Char('\n') + m_savedAgeClass;
     if (const Status s = SendMail(subject, body, m_dm.folders().importExport + m_datName,
                                   ui->edMailAdresse->text().trimmed(), QString(), QString(), QString());
         !s)
@@ -351,8 +368,11 @@ void TSpielerImport::openFile(int row)
     if (row < 0 || row >= ui->G2->rowCount())
         return;
     const QString caption = QString::fromLatin1(exchange::kImportCaption);
-    const auto file = exchange::readExchangeFile(ui->G2->item(row, kG2Path)->text());
+    const auto file = exchange::openExchangeFile(ui->G2->item(row, kG2Path)->text());
     if (!file) {
+        // Nothing of a refused file is shown, so nothing of it can be marked.
+        ui->GX->setRowCount(0);
+        m_lines.clear();
         Messages::error(caption, file.error());
         return;
     }
@@ -364,7 +384,9 @@ void TSpielerImport::openFile(int row)
     ui->GX->setRowCount(0);
     ui->GX->setRowCount(int(m_lines.size()));
     for (int r = 0; r < m_lines.size(); ++r) {
-        for (int c = 0; c < exchange::kFieldCount; ++c)
+        // Only the shown columns get cells: the import takes the values from m_lines,
+        // and 25 cells a line made long files cost gigabytes.
+        for (int c = 0; c < 3; ++c)
             setCell(ui->GX, r, c, m_lines[r].values.value(c));
         setCell(ui->GX, r, kGxMark, QStringLiteral("0"));
         ui->GX->item(r, kGxMark)->setData(Qt::UserRole, false);
@@ -384,7 +406,15 @@ void TSpielerImport::AdvGlowButton2Click()
         Messages::error(caption, exchange::noneMarkedText());
         return;
     }
-    const auto done = exchange::importLines(m_dm.db(), marked);
+    // Long files: a progress window that keeps the window painted meanwhile.
+    QProgressDialog progress(QStringLiteral("Die Spielerdaten werden importiert ..."), QString(), 0,
+                             int(marked.size()), this);
+    progress.setWindowTitle(caption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setCancelButton(nullptr);
+    const auto done = exchange::importLines(m_dm.db(), marked, [&progress](int n, int) { progress.setValue(n); });
+    progress.reset();
     if (!done) {
         Messages::error(caption, done.error());
         return;

@@ -58,6 +58,7 @@ private:
     QDate m_today;
     QString m_datName;
     bool m_saved = false;
+    QString m_savedAgeClass; // the header's age-class text of the written file, for the mail
     QString m_folder;
     bool m_imported = false;
     QList<exchange::ExportRow> m_rows;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -325,6 +327,83 @@ Status load(const QString &archivePath, Counter *counter, Loaded &loaded)
     return Status::success();
 }
 
+// "1,8 MB" in German figures.
+QString sizeText(qint64 bytes)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    if (bytes < (qint64(1) << 20))
+        return german.toString(double(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
+    return german.toString(double(bytes) / double(qint64(1) << 20), 'f', 1) + QStringLiteral(" MB");
+}
+
+// Free bytes on the drive of a folder that may not exist yet (its nearest existing parent).
+qint64 freeBytes(const QString &folder)
+{
+    QString p = folder;
+    while (!QFileInfo(p).isDir()) {
+        const QString parent = QFileInfo(p).absolutePath();
+        if (parent == p)
+            return -1;
+        p = parent;
+    }
+    const QStorageInfo storage(p);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+Status checkLimits(const QString &archivePath, const QList<Entry> &entries, const QString &target, const Limits &limits)
+{
+    qint64 total = 0;
+    for (const Entry &e : entries)
+        total += e.size;
+    const QString shown = QDir::toNativeSeparators(archivePath);
+    if (total > limits.maxBytes)
+        return Status::failure(QStringLiteral("Das Archiv \"%1\" wird nicht entpackt: Sein Inhalt wäre %2 groß, "
+                                              "für diese Datei sind höchstens %3 vorgesehen.")
+                                   .arg(shown, sizeText(total), sizeText(limits.maxBytes)));
+    const qint64 free = freeBytes(target);
+    if (free >= 0 && total > free - limits.reserve)
+        return Status::failure(QStringLiteral("Das Archiv \"%1\" wird nicht entpackt: Sein Inhalt braucht %2, "
+                                              "auf dem Laufwerk sind nur %3 frei. Bitte schaffen Sie Platz auf "
+                                              "dem Laufwerk.")
+                                   .arg(shown, sizeText(total), sizeText(std::max<qint64>(free, 0))));
+    return Status::success();
+}
+
+// Why writing failed, in German (the system's and GIO's texts are English).
+QString writeReason(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Auf dem Laufwerk ist nicht genug Platz frei.");
+    case EROFS:
+        return QStringLiteral("Das Laufwerk ist schreibgeschützt.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Der Ordner ist schreibgeschützt.");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß für das Laufwerk.");
+    default:
+        return QStringLiteral("Bitte prüfen Sie, ob das Laufwerk bereit ist und genug Platz frei hat.");
+    }
+}
+
+QString writeReason(const GError *error)
+{
+    if (!error || error->domain != G_IO_ERROR)
+        return writeReason(0);
+    switch (error->code) {
+    case G_IO_ERROR_NO_SPACE:
+        return writeReason(ENOSPC);
+    case G_IO_ERROR_READ_ONLY:
+        return writeReason(EROFS);
+    case G_IO_ERROR_PERMISSION_DENIED:
+        return writeReason(EACCES);
+    default:
+        return writeReason(0);
+    }
+}
+
 gboolean setExtractName(GCabFile *file, gpointer)
 {
     // Names were checked at loading; write each entry under its bare name only.
@@ -437,7 +516,8 @@ Result<QList<Entry>> list(const QString &archivePath)
     return loaded.entries;
 }
 
-Status extractAll(const QString &archivePath, const QString &targetFolder, const Progress &progress)
+Status extractAll(const QString &archivePath, const QString &targetFolder, const Progress &progress,
+                  const Limits &limits)
 {
     Counter counter;
     counter.progress = &progress;
@@ -447,6 +527,8 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
 
     const QString target = QDir::cleanPath(QFileInfo(targetFolder).absoluteFilePath());
     const QString shownTarget = QDir::toNativeSeparators(target);
+    if (Status s = checkLimits(archivePath, loaded.entries, target, limits); !s)
+        return s;
     if (!QDir().mkpath(target))
         return Status::failure(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(shownTarget));
 
@@ -465,8 +547,8 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
                               err.out())) {
         // Writing failed (disk full, no permission) rather than reading the archive.
         if (err.e && err.e->domain == G_IO_ERROR)
-            return Status::failure(QStringLiteral("Das Archiv \"%1\" kann nicht entpackt werden: %2")
-                                       .arg(QDir::toNativeSeparators(archivePath), fromGError(err.e)));
+            return Status::failure(QStringLiteral("Das Archiv \"%1\" kann nicht entpackt werden. %2")
+                                       .arg(QDir::toNativeSeparators(archivePath), writeReason(err.e)));
         return Status::failure(damaged(archivePath));
     }
 
@@ -478,8 +560,8 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
     }
     for (const Entry &e : std::as_const(loaded.entries)) {
         if (!replaceFile(staging->filePath(e.name), target + QLatin1Char('/') + e.name))
-            return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht in den Ordner \"%2\" geschrieben werden: %3")
-                                       .arg(e.name, shownTarget, QString::fromLocal8Bit(std::strerror(errno))));
+            return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht in den Ordner \"%2\" geschrieben werden. %3")
+                                       .arg(e.name, shownTarget, writeReason(errno)));
     }
     counter.done = counter.total;
     counter.report(true);

@@ -32,10 +32,21 @@ Status compressFiles(const QStringList &files, const QString &archivePath, const
 // entry that is not a bare file name.
 Result<QList<Entry>> list(const QString &archivePath);
 
+// Bounds on what an archive may unpack to, checked from its entry sizes before
+// a byte is written: a small archive can hold gigabytes of zeros.
+inline constexpr qint64 kDatabaseBytes = qint64(2) << 30;   // a register database
+inline constexpr qint64 kListBytes = qint64(64) << 20;      // lists and plans from the server
+struct Limits {
+    qint64 maxBytes = kListBytes;        // all entries together
+    qint64 reserve = qint64(64) << 20;   // free space left on the target's drive afterwards
+};
+
 // Unpacks every entry into `targetFolder` (created when missing). The entries go
 // to a temporary folder first and are moved into place only when all are
-// complete, so a failure leaves the target folder as it was.
-Status extractAll(const QString &archivePath, const QString &targetFolder, const Progress &progress = {});
+// complete, so a failure leaves the target folder as it was. An archive beyond
+// the limits is refused before anything is written.
+Status extractAll(const QString &archivePath, const QString &targetFolder, const Progress &progress = {},
+                  const Limits &limits = {});
 
 // SHA-256 of the entry `name` (compared without regard to case), unpacked in
 // memory and checked against the archive's size field; nothing goes to disk.

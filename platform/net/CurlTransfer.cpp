@@ -1,5 +1,7 @@
 #include "platform/net/CurlTransfer.h"
 
+#include "platform/net/TimeLimit.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -35,11 +37,17 @@ void ensureCurl()
 
 Status perform(CURL *easy, CURLM *multi, const QString &subject)
 {
+    beginTransfer();
+    if (transferCancelled())
+        return Status::failure(cancelledText(subject));
+    if (timeLimitReached())
+        return Status::failure(timeLimitText(subject));
     if (curl_multi_add_handle(multi, easy) != CURLM_OK)
         return Status::failure(QStringLiteral("Die Übertragung konnte nicht gestartet werden."));
 
     CURLcode result = CURLE_OK;
     bool finished = false;
+    QString ended; // set when a limit or a cancel ended the transfer
     while (!finished) {
         int running = 0;
         if (curl_multi_perform(multi, &running) != CURLM_OK) {
@@ -55,6 +63,10 @@ Status perform(CURL *easy, CURLM *multi, const QString &subject)
         }
         if (finished)
             break;
+        if (transferCancelled() || timeLimitReached()) {
+            ended = transferCancelled() ? cancelledText(subject) : timeLimitText(subject);
+            break;
+        }
         curl_multi_poll(multi, nullptr, 0, 20, nullptr);
         // The window repaints and reacts while the transfer waits on the network.
         if (QCoreApplication::instance())
@@ -67,6 +79,8 @@ Status perform(CURL *easy, CURLM *multi, const QString &subject)
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
     curl_multi_remove_handle(multi, easy);
+    if (!ended.isEmpty())
+        return Status::failure(ended);
     if (result == CURLE_OK)
         return Status::success();
     if (result == CURLE_PARTIAL_FILE && expected > received)
@@ -74,13 +88,18 @@ Status perform(CURL *easy, CURLM *multi, const QString &subject)
     return Status::failure(curlMessage(result, subject, response));
 }
 
-Status finishFile(QSaveFile &file, const Status &transfer)
+Status finishFile(FileWriter &file, const Status &transfer)
 {
+    // A write that failed stopped the transfer: its cause (a full disk) is the one to tell.
+    if (!file.status()) {
+        file.discard();
+        return file.status();
+    }
     if (!transfer) {
-        file.cancelWriting();
+        file.discard();
         return transfer;
     }
-    return file.commit() ? Status::success() : cannotWrite(file.fileName());
+    return file.commit();
 }
 
 Status cannotWrite(const QString &localFile)

@@ -2,10 +2,10 @@
 // Shared machinery of the FTP and HTTP clients: one transfer at a time, run
 // through curl's multi interface so the window keeps repainting and reacting
 // while the transfer blocks its caller.
+#include "platform/FileWrite.h"
 #include "platform/Result.h"
 #include "platform/net/FtpClient.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <curl/curl.h>
 
@@ -37,7 +37,7 @@ void ensureCurl();
 Status perform(CURL *easy, CURLM *multi, const QString &subject);
 
 // Renames the fetched file into place when the transfer succeeded, else drops it.
-Status finishFile(QSaveFile &file, const Status &transfer);
+Status finishFile(FileWriter &file, const Status &transfer);
 Status cannotWrite(const QString &localFile);
 
 // German message for a download cut off at its limit.

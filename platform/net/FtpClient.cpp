@@ -3,7 +3,6 @@
 #include "platform/net/CurlTransfer.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace vm::net {
@@ -26,7 +25,7 @@ bool usablePath(const QString &path)
 }
 
 struct Download {
-    QSaveFile *file;
+    FileWriter *file;
     qint64 limit = -1;      // the announced size; a server sending more is cut off
     qint64 received = 0;
     bool tooLarge = false;
@@ -188,9 +187,9 @@ Status FtpClient::get(const QString &remotePath, const QString &localFile, qint6
     QString url;
     if (Status s = prepare(remotePath, &url); !s)
         return s;
-    QSaveFile file(localFile);
+    FileWriter file(localFile);
     if (!file.open(QIODevice::WriteOnly))
-        return detail::cannotWrite(localFile);
+        return file.status();
     Download d{&file, expectedSize};
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &writeToFile);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &d);

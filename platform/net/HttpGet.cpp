@@ -2,7 +2,6 @@
 
 #include "platform/net/CurlTransfer.h"
 
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 
@@ -11,12 +10,24 @@ namespace vm::net {
 namespace {
 
 struct Context {
-    QSaveFile *file;
+    FileWriter *file;
     const Progress *progress;
     qint64 maxBytes;
     qint64 written = 0;
     bool tooLarge = false;
+    bool chunked = false;   // of the last answer (redirects included)
 };
+
+size_t readHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *c = static_cast<Context *>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed().toLower();
+    if (line.startsWith("http/"))
+        c->chunked = false;
+    else if (line.startsWith("transfer-encoding:") && line.contains("chunked"))
+        c->chunked = true;
+    return size * count;
+}
 
 size_t writeBody(char *data, size_t size, size_t count, void *user)
 {
@@ -57,7 +68,8 @@ QString httpUrl(const QString &address, const QString &path)
     return scheme + a + path;
 }
 
-Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress)
+Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress,
+               bool wholeOnly)
 {
     detail::BusyGuard guard;
     if (!guard.acquired())
@@ -67,9 +79,9 @@ Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, co
         return Status::failure(QStringLiteral("Die Adresse „%1“ ist ungültig.").arg(url));
     detail::ensureCurl();
 
-    QSaveFile file(localFile);
+    FileWriter file(localFile);
     if (!file.open(QIODevice::WriteOnly))
-        return detail::cannotWrite(localFile);
+        return file.status();
     Context context{&file, &progress, std::max<qint64>(maxBytes, 0)};
 
     CURL *easy = curl_easy_init();
@@ -92,6 +104,8 @@ Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, co
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Velmora");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &context);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &context);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -102,6 +116,12 @@ Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, co
     Status s = detail::perform(easy, multi, subject);
     if (context.tooLarge)
         s = Status::failure(detail::tooLarge(subject, context.maxBytes));
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (s && wholeOnly && announced < 0 && !context.chunked)
+        s = Status::failure(QStringLiteral("Die Datei „%1“ kam ohne Längenangabe an; ob sie vollständig ist, "
+                                           "lässt sich nicht prüfen.")
+                                .arg(subject));
     curl_easy_cleanup(easy);
     curl_multi_cleanup(multi);
     return detail::finishFile(file, s);

@@ -17,7 +17,10 @@ using Progress = std::function<void(qint64 received, qint64 total)>;
 // Every failure (no server, HTTP error, broken transfer) gives its German message.
 // A body larger than maxBytes ends the transfer at once (an endless answer
 // never fills the disk); nothing of it is left behind.
-Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress = {});
+// With wholeOnly an answer whose end cannot be told (no Content-Length, not
+// chunked: a dropped connection looks like its end) counts as cut short.
+Status HttpGet(const QString &url, const QString &localFile, qint64 maxBytes, const Progress &progress = {},
+               bool wholeOnly = false);
 
 // "http://" + address + path for an address typed as "host[:port]" (a leading
 // "http://" or "https://" is kept, trailing "/" dropped); empty when the

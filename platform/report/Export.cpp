@@ -1,5 +1,6 @@
 #include "platform/report/Export.h"
 
+#include "platform/FileWrite.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
 
@@ -12,7 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <algorithm>
@@ -55,6 +55,33 @@ const ExportFormatInfo &exportFormatInfo(ExportFormat format)
         if (f.format == format)
             return f;
     return exportFormats().first();
+}
+
+QString exportFileName(const QString &documentName, ExportFormat format)
+{
+    QString name;
+    for (const QChar ch : documentName.simplified())
+        name += (ch.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(ch))
+                    ? QLatin1Char('-') : ch;
+    // No hidden files and nothing Windows would cut off at the end.
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (name.isEmpty())
+        name = QStringLiteral("Druck");
+    return withExportExtension(name, format);
+}
+
+QString withExportExtension(const QString &path, ExportFormat format)
+{
+    const ExportFormatInfo &info = exportFormatInfo(format);
+    const QString suffix = QFileInfo(path).suffix();
+    const QStringList masks = info.filter.section(QLatin1Char('|'), 1).split(QLatin1Char(';'));
+    for (const QString &mask : masks)
+        if (!suffix.isEmpty() && mask.mid(2).compare(suffix, Qt::CaseInsensitive) == 0)
+            return path;
+    return path + QLatin1Char('.') + QFileInfo(info.defaultName).suffix();
 }
 
 // ---------------------------------------------------------------- ZIP
@@ -167,12 +194,7 @@ namespace {
 
 Status writeWhole(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return Status::failure(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
-    return Status::success();
+    return writeFileWhole(path, bytes);
 }
 
 // Column positions shared by all rows, so that list columns line up in tables.
@@ -233,10 +255,9 @@ QString pt(double v) { return QString::number(v, 'f', 2) + QStringLiteral("pt");
 
 Result<QStringList> writePdf(const Document &doc, const QString &path)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Result<QStringList>::failure(
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
+    FileWriter f(path);
+    if (!f.open())
+        return Result<QStringList>::failure(f.status());
     {
         QPdfWriter w(&f);
         w.setResolution(600);
@@ -246,9 +267,8 @@ Result<QStringList> writePdf(const Document &doc, const QString &path)
         if (!s)
             return Result<QStringList>::failure(s.error());
     }
-    if (!f.commit())
-        return Result<QStringList>::failure(
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
+    if (Status s = f.commit(); !s)
+        return Result<QStringList>::failure(s);
     return QStringList{path};
 }
 
@@ -784,11 +804,11 @@ Result<QStringList> exportWithChooser(const Report &report, ExportFormat format)
     if (!report.isPrepared())
         return Result<QStringList>::failure(QStringLiteral("Der Bericht ist nicht vorbereitet."));
     const ExportFormatInfo &info = exportFormatInfo(format);
-    const QString suggested = QDir(report.exportFolder()).filePath(info.defaultName);
+    const QString suggested = QDir(report.exportFolder()).filePath(exportFileName(report.documentName(), format));
     const QString path = Messages::saveFile(QStringLiteral("Exportieren als %1").arg(info.caption), suggested, info.filter);
     if (path.isEmpty())
         return QStringList();
-    return exportDocument(report.document(), format, path);
+    return exportDocument(report.document(), format, withExportExtension(path, format));
 }
 
 Status mailReport(const Report &report)
@@ -796,13 +816,12 @@ Status mailReport(const Report &report)
     if (!report.isPrepared())
         return Status::failure(QStringLiteral("Der Bericht ist nicht vorbereitet."));
     const QString folder = report.exportFolder().isEmpty() ? QDir::tempPath() : report.exportFolder();
-    const QString pdf = QDir(folder).filePath(exportFormatInfo(ExportFormat::Pdf).defaultName);
+    const QString pdf = QDir(folder).filePath(exportFileName(report.documentName(), ExportFormat::Pdf));
     const auto written = exportDocument(report.document(), ExportFormat::Pdf, pdf);
     if (!written)
         return written.status();
     MailMessage mail;
-    const Document &doc = report.document();
-    mail.subject = doc.title.isEmpty() ? QFileInfo(doc.templateName).completeBaseName() : doc.title;
+    mail.subject = report.documentName();
     mail.body = QStringLiteral("Im Anhang: %1 (PDF).").arg(mail.subject);
     mail.attachment = pdf;
     const int code = Messages::sendMail(mail);

@@ -28,6 +28,14 @@ struct ExportFormatInfo {
 const QVector<ExportFormatInfo> &exportFormats();
 const ExportFormatInfo &exportFormatInfo(ExportFormat format);
 
+// A bare file name for an export: `documentName` with every character a file
+// name cannot hold replaced by "-" ("2025/2026" -> "2025-2026"), "Druck" when
+// nothing is left, and the format's extension.
+QString exportFileName(const QString &documentName, ExportFormat format);
+// `path` with the format's extension appended unless it already ends in one of
+// the format's extensions (any case).
+QString withExportExtension(const QString &path, ExportFormat format);
+
 // Writes the document; returns the files written (images: one a page,
 // "Druck.png" for one page, "Druck_1.png", "Druck_2.png" ... for more).
 Result<QStringList> exportDocument(const Document &doc, ExportFormat format, const QString &path);
@@ -39,7 +47,7 @@ Status paintDocument(const Document &doc, QPagedPaintDevice &device, int fromPag
 QImage renderPageImage(const Page &page, double dpi);
 
 // Asks for the file through vm::Messages (starting in the export folder with
-// the format's default name) and writes it; an empty list when the user cancelled.
+// the report's document name) and writes it, adding a missing extension; an empty list when the user cancelled.
 Result<QStringList> exportWithChooser(const Report &report, ExportFormat format);
 
 // Writes the report as PDF into its export folder and hands it to the mail service.

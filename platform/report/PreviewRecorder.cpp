@@ -1,11 +1,11 @@
 #include "platform/report/PreviewRecorder.h"
 
+#include "platform/FileWrite.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vm::report {
 
@@ -38,9 +38,8 @@ bool PreviewRecorder::operator()(Report &report)
         m_state->error = pdf.error();
         return false;
     }
-    QSaveFile f(e.recordPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(e.record.toUtf8()) < 0 || !f.commit()) {
-        m_state->error = f.errorString();
+    if (Status s = writeFileWhole(e.recordPath, e.record.toUtf8()); !s) {
+        m_state->error = s.error();
         return false;
     }
     m_state->entries.append(e);

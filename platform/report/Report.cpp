@@ -37,6 +37,15 @@ bool Report::isLoaded() const { return m_template != nullptr; }
 
 QString Report::templateName() const { return QFileInfo(m_path).fileName(); }
 
+QString Report::documentName() const
+{
+    if (!m_documentName.trimmed().isEmpty())
+        return m_documentName.trimmed();
+    if (m_template && !m_template->title.trimmed().isEmpty())
+        return m_template->title.trimmed();
+    return QFileInfo(m_path).completeBaseName();
+}
+
 void Report::bindDataset(const QString &name, const QSqlDatabase &db, const QString &table)
 {
     const QString key = name.toLower();

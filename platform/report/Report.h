@@ -69,6 +69,11 @@ public:
     void setExportFolder(const QString &folder);
     QString exportFolder() const { return m_exportFolder; }
 
+    // What the print shows, with its subject ("Meldebogen Frauen I 2025/2026"):
+    // the name offered for export and mail files. Without one the template's title.
+    void setDocumentName(const QString &name) { m_documentName = name; }
+    QString documentName() const;
+
     // Reads the datasets and lays the pages out.
     Status prepare();
     bool isPrepared() const { return m_prepared; }
@@ -102,6 +107,7 @@ private:
     QStringList m_log;                               // what was set, in order
     int m_copies = 1;
     QString m_exportFolder;
+    QString m_documentName;
     Document m_document;
     bool m_prepared = false;
     QHash<QString, int> m_rowCounts;

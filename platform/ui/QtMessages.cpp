@@ -1,4 +1,5 @@
 #include "platform/ui/QtMessages.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -6,6 +7,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -79,6 +82,14 @@ Button QtMessages::message(Icon icon, const QString &caption, const QString &tex
     for (const auto &b : kButtons)
         if (b.ours == defaultButton && (buttons & b.ours))
             box.setDefaultButton(b.qt);
+    // Esc and the title bar are the answer that leaves things as they are:
+    // Abbrechen when the box has it, only then Nein.
+    for (const auto &[ours, qt] : {std::pair{Cancel, QMessageBox::Cancel}, std::pair{Abort, QMessageBox::Abort},
+                                   std::pair{No, QMessageBox::No}})
+        if (buttons & ours) {
+            box.setEscapeButton(qt);
+            break;
+        }
     const int r = box.exec();
     for (const auto &b : kButtons)
         if (r == b.qt)
@@ -86,19 +97,64 @@ Button QtMessages::message(Icon icon, const QString &caption, const QString &tex
     return Cancel;
 }
 
+int QtMessages::choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+                       int defaultAnswer)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (const QString &a : answers)
+        buttons << box.addButton(a, QMessageBox::AcceptRole);
+    if (defaultAnswer >= 0 && defaultAnswer < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons[defaultAnswer]));
+    // Esc and the title bar give the last answer (by convention the one that leaves things as they are).
+    if (!buttons.isEmpty())
+        box.setEscapeButton(buttons.last());
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+namespace {
+// Qt's own default size cuts the detail columns; ours shows name, size, type
+// and date whole, within the screen.
+QString runChooser(const QString &caption, const QString &dir, const QString &filter, QFileDialog::FileMode mode,
+                   QFileDialog::AcceptMode accept)
+{
+    QFileDialog d(QApplication::activeWindow(), caption, dir, filter);
+    d.setWindowTitle(caption);
+    d.setFileMode(mode);
+    d.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        d.setOption(QFileDialog::ShowDirsOnly);
+    else
+        d.setViewMode(QFileDialog::Detail);
+    if (accept == QFileDialog::AcceptSave && !dir.isEmpty())
+        d.selectFile(dir);
+    if (auto *tree = d.findChild<QTreeView *>()) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    fitToScreen(&d, QSize(920, 560));
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return {};
+    return d.selectedFiles().constFirst();
+}
+} // namespace
+
 QString QtMessages::openFile(const QString &caption, const QString &dir, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, toQtFilter(filter));
+    return runChooser(caption, dir, toQtFilter(filter), QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString QtMessages::saveFile(const QString &caption, const QString &suggestedPath, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath, toQtFilter(filter));
+    return runChooser(caption, suggestedPath, toQtFilter(filter), QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString QtMessages::chooseFolder(const QString &caption, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return runChooser(caption, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 bool QtMessages::previewReport(report::Report &report)

@@ -15,6 +15,8 @@ public:
     int sendMail(const MailMessage &mail) override;
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
+    int choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+               int defaultAnswer) override;
 
     // "Sicherungsdateien (*.max)|*.max" -> "Sicherungsdateien (*.max)"
     static QString toQtFilter(const QString &filter);

@@ -7,6 +7,7 @@
 #include "register/AddressReferee.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -33,6 +34,28 @@ RecordBinder::RecordBinder(TableModel &model, QTableView *grid, rules::RegisterK
     m_grid->setWordWrap(false);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { currentChanged(current.isValid() ? current.row() : -1); });
+    m_grid->installEventFilter(this);
+}
+
+bool RecordBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    // Tab from the last edit into the grid of a new record: a grid without a
+    // current row makes its first row current on focus, which would store the
+    // new record and show another one. Stored first, the new record is the
+    // current row and stays shown.
+    if (watched == m_grid && event->type() == QEvent::FocusIn && m_new
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+        if (const Status s = post(); !s)
+            Messages::error(QStringLiteral("Fehler"), s.error());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RecordBinder::updateEditable()
+{
+    const bool editable = m_new || m_row >= 0;
+    for (const Binding &b : m_bindings)
+        b.widget->setEnabled(editable);
 }
 
 void RecordBinder::bindText(QLineEdit *edit, const QString &field)
@@ -137,6 +160,7 @@ void RecordBinder::showRow(int row)
         m_grid->selectionModel()->clear();
     }
     m_syncing = false;
+    updateEditable();
     Q_EMIT recordShown(m_row);
 }
 
@@ -150,12 +174,21 @@ void RecordBinder::currentChanged(int row)
 bool RecordBinder::moveTo(int row)
 {
     const qint64 target = row >= 0 && row < m_model.rowCount() ? m_model.rowId(row) : -1;
-    const Status s = postIfModified();
-    if (!s)
+    if (const Status s = postIfModified(); !s) {
         Messages::error(QStringLiteral("Fehler"), s.error());
+        // The refused record stays in the edits for mending; the grid points at it again.
+        m_syncing = true;
+        if (m_row >= 0)
+            m_grid->selectionModel()->setCurrentIndex(m_model.index(m_row, std::max(m_grid->currentIndex().column(), 0)),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        else
+            m_grid->selectionModel()->clear();
+        m_syncing = false;
+        return false;
+    }
     // Storing may have moved or added rows: find the wanted one again.
     showRow(target >= 0 ? m_model.rowOf(target) : -1);
-    return s.ok();
+    return true;
 }
 
 bool RecordBinder::startNew()
@@ -167,6 +200,7 @@ bool RecordBinder::startNew()
     }
     showRow(-1);
     m_new = true;
+    updateEditable();
     return true;
 }
 

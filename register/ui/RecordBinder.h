@@ -3,6 +3,7 @@
 // in a read-only grid: moving in the grid shows that record (storing the
 // edited one first, as a dataset does when it scrolls), "new" empties the
 // edits for a record that is inserted when stored, "delete" asks first.
+// With no record shown the edits take no input, so nothing typed is lost.
 #include "core/RegisterRules.h"
 #include "core/TableModel.h"
 
@@ -57,7 +58,10 @@ private:
         QString field;
         enum Kind { Text, Date, Choice } kind;
     };
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QVariant widgetValue(const Binding &b) const;
+    // The edits take input only while they show a record or a new one.
+    void updateEditable();
     void setWidgetValue(const Binding &b, const QVariant &stored);
     void currentChanged(int row);
 

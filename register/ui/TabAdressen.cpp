@@ -29,21 +29,16 @@ const AddressEdit kEdits[] = {
     {&U::AdrBemerk, "AdrBemerk"},
 };
 
-// Entering the search edit empties it; every released key searches.
+// Entering the search edit empties it.
 class SearchFilter : public QObject {
 public:
-    SearchFilter(QObject *parent, std::function<void()> search) : QObject(parent), m_search(std::move(search)) {}
+    using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn)
             static_cast<QLineEdit *>(watched)->clear();
-        else if (event->type() == QEvent::KeyRelease)
-            m_search();
         return false;
     }
-
-private:
-    std::function<void()> m_search;
 };
 } // namespace
 
@@ -82,7 +77,10 @@ TabAdressen::TabAdressen(TDM &dm, QWidget *parent)
     f3->setContext(Qt::WidgetWithChildrenShortcut);
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this, ui->btnAdrSpeichern, &QPushButton::click);
     f4->setContext(Qt::WidgetWithChildrenShortcut);
-    ui->edAdresseSuchen->installEventFilter(new SearchFilter(this, [this] { edAdresseSuchenKeyUp(); }));
+    ui->edAdresseSuchen->installEventFilter(new SearchFilter(this));
+    // Only a key that changes the text searches: the Tab that arrives in the
+    // edit must not move away from the record just typed.
+    connect(ui->edAdresseSuchen, &QLineEdit::textEdited, this, &TabAdressen::edAdresseSuchenKeyUp);
     reload();
 }
 

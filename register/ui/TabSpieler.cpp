@@ -9,6 +9,7 @@
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "platform/Messages.h"
+#include "register/AddressReferee.h"
 #include "register/PlayerPrivacy.h"
 #include "ui_TabSpieler.h"
 
@@ -565,6 +566,32 @@ void TabSpieler::clearEdits()
     m_pendingAgeClass.clear();
     m_loading = false;
     EditPassnummerChange();
+    updateEditable();
+}
+
+void TabSpieler::updateEditable()
+{
+    const bool editable = m_mode == Mode::Insert || m_shownRow >= 0;
+    for (const TextField &t : kTextFields)
+        (ui.get()->*(t.edit))->setEnabled(editable);
+    for (const CheckField &c : kCheckFields)
+        (ui.get()->*(c.box))->setEnabled(editable);
+    for (const DateField &d : kDateFields)
+        (ui.get()->*(d.picker))->setEnabled(editable);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->AnzSpiele, ui->cmbSpBerEnde, ui->rbAktiv, ui->rbPassiv,
+                                                       ui->DBAdvEditBtn1})
+        w->setEnabled(editable);
+}
+
+bool TabSpieler::newPlayerIsBlank() const
+{
+    QVariantList typed;
+    for (const TextField &t : kTextFields)
+        typed << (ui.get()->*(t.edit))->text();
+    for (const DateField &d : kDateFields)
+        typed << (ui.get()->*(d.picker))->lineEdit()->text().remove(QLatin1Char('.'));
+    typed << ui->cmbSpBerEnde->currentText();
+    return people::isBlank(typed);
 }
 
 void TabSpieler::showRow(int row)
@@ -592,6 +619,7 @@ void TabSpieler::showRow(int row)
     m_pendingAgeClass.clear();
     m_loading = false;
     EditPassnummerChange();
+    updateEditable();
 }
 
 void TabSpieler::edited()
@@ -623,6 +651,11 @@ Status TabSpieler::post()
 {
     if (m_mode == Mode::Browse)
         return Status::success();
+    // A new player nobody filled in is not stored (as "Neu" pressed twice).
+    if (m_mode == Mode::Insert && newPlayerIsBlank()) {
+        cancelInsert();
+        return Status::success();
+    }
     const QHash<QString, QVariant> values = editValues();
     if (m_mode == Mode::Insert) {
         QStringList fields = values.keys();
@@ -710,6 +743,7 @@ void TabSpieler::btnNeuClick()
     ui->SpBerFeld->setChecked(true);
     ui->Korbhueter->setChecked(false);
     m_loading = false;
+    updateEditable();
     ui->EditPassnummer->setFocus();
 }
 

@@ -79,6 +79,10 @@ private:
     // The current player into the edits, and the edits back.
     void showRow(int row);
     void clearEdits();
+    // The edits take input only while they show a player or a new one.
+    void updateEditable();
+    // A new player of whom nothing was typed (the preset boxes do not count).
+    bool newPlayerIsBlank() const;
     QHash<QString, QVariant> editValues() const;
     void edited();
     Status post();

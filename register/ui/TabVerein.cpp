@@ -130,6 +130,7 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     for (int i = 0; i < startup::sportNames().size(); ++i)
         ui->cmbSportart->addItem(startup::sportNames()[i], i);
     m_server = wireServerControls(ui->edWWW, ui->btnWWWspeichern, ui->LED, ui->lblVerbindung, ui->lblSMS);
+    m_server->setNoticeLabel(ui->lblServerHinweis);
 
     connect(ui->btnAenderungenSpeichern, &QPushButton::clicked, this, [this] { report(leave()); });
     connect(ui->AdvGlowButton1, &QPushButton::clicked, this, [this] { Q_EMIT requestPage(PageAbteilungsleiter); });
@@ -274,8 +275,8 @@ void TabVerein::btnRUVEL_Vereine_AktuClick()
         Messages::error(club::kClubListCaption, r.status.error());
     fillClubList();
     report(selectClubInList());
-    if (r.updated)
-        Messages::info(club::kClubListCaption, club::kClubListUpdated);
+    if (const QString text = club::clubListMessage(r); !text.isEmpty())
+        Messages::info(club::kClubListCaption, text);
 }
 
 void TabVerein::colourHints()

@@ -12,6 +12,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/BusyCursor.h"
 #include "season/SelectedPlan.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QShortcut>
@@ -29,6 +30,7 @@ TDruck::TDruck(TDM &dm, season::SelectedPlan &plan, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TDruck>()), m_dm(dm), m_plan(plan)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     BusyCursor busy;
     connect(ui->btnSpielplan, &QToolButton::clicked, this, &TDruck::btnSpielplanClick);
     connect(ui->btnErgTab, &QToolButton::clicked, this, &TDruck::btnErgTabClick);
@@ -169,7 +171,8 @@ void TDruck::AdvGlowButton1Click()
         printResults();
 }
 
-void TDruck::showReport(const QString &templ, const Variables &vars, const QStringList &tables)
+void TDruck::showReport(const QString &templ, const Variables &vars, const QStringList &tables,
+                        const QString &documentName)
 {
     // The scratch connection learns the new tables before the report reads them.
     if (!report(sql::exec(m_dm.tempDb(), QStringLiteral("SELECT count(*) FROM sqlite_master"))))
@@ -185,6 +188,7 @@ void TDruck::showReport(const QString &templ, const Variables &vars, const QStri
     for (const auto &[name, value] : vars)
         r.setValue(name, value);
     r.setExportFolder(m_dm.folders().importExport);
+    r.setDocumentName(documentName);
     r.showPreview();
 }
 
@@ -203,7 +207,7 @@ void TDruck::printPlan()
     o.large = ui->rbGross->isChecked();
     o.smsNumber = serverSettings().sms;
     showReport(planTemplate(o.large), planVariables(m_plan, o),
-               {QStringLiteral("Temp"), QStringLiteral("Temp1"), QStringLiteral("Temp2")});
+               {QStringLiteral("Temp"), QStringLiteral("Temp1"), QStringLiteral("Temp2")}, planDocumentName(m_plan));
 }
 
 void TDruck::printResults()
@@ -222,7 +226,8 @@ void TDruck::printResults()
     o.output = ui->chkErg->isChecked() ? Output::Results : ui->chkTab->isChecked() ? Output::Tables : Output::ResultsAndTables;
     o.ownTeam = ui->LB1->currentRow() > 0 ? ui->LB1->currentItem()->text() : QString();
     o.zones = ui->chkAufAb->isChecked();
-    showReport(kResultsTemplate, resultsVariables(m_plan, o), {QStringLiteral("Temp"), QStringLiteral("Temp1")});
+    showReport(kResultsTemplate, resultsVariables(m_plan, o), {QStringLiteral("Temp"), QStringLiteral("Temp1")},
+               resultsDocumentName(m_plan, o.output, from, to));
 }
 
 } // namespace vm

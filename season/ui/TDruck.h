@@ -35,7 +35,8 @@ private:
     bool report(const Status &status);
     void printPlan();
     void printResults();
-    void showReport(const QString &templ, const season::prints::Variables &vars, const QStringList &tables);
+    void showReport(const QString &templ, const season::prints::Variables &vars, const QStringList &tables,
+                    const QString &documentName);
 
     std::unique_ptr<Ui::TDruck> ui;
     TDM &m_dm;

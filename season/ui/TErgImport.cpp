@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "season/ui/ImportGrid.h"
 #include "ui_TErgImport.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QShortcut>
 #include <QShowEvent>
@@ -30,6 +31,7 @@ TErgImport::TErgImport(TDM &dm, const Folders &folders, const QString &currentSe
       m_download(&ServerDownload), m_model(0, ColumnCount)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     markColoured(ui->lblHinweis, QColor(0xa0, 0, 0));
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());
@@ -133,6 +135,14 @@ void TErgImport::btnEinlesenClick()
 
 void TErgImport::applyFilters() { fillGrid(); }
 
+namespace {
+// As on the results page: "verl." and "ausg." stand alone, without ":".
+QString separator(const QString &home, const QString &away)
+{
+    return home.isEmpty() || away.isEmpty() ? QString() : QStringLiteral(":");
+}
+} // namespace
+
 void TErgImport::fillGrid()
 {
     const QDate from = ui->edAnzeigeAb->date();
@@ -142,8 +152,8 @@ void TErgImport::fillGrid()
         const ResultRow &r = m_rows[i];
         QList<QStandardItem *> items;
         const QStringList cells = {r.staffel, dateText(r.date), QString::number(r.spielNr), r.homeTeam, r.awayTeam,
-                                   r.newHome, r.newHome.isEmpty() ? QString() : QStringLiteral(":"), r.newAway,
-                                   r.oldHome, r.oldHome.isEmpty() ? QString() : QStringLiteral(":"), r.oldAway,
+                                   r.newHome, separator(r.newHome, r.newAway), r.newAway,
+                                   r.oldHome, separator(r.oldHome, r.oldAway), r.oldAway,
                                    QString::number(r.planId), r.changed ? QStringLiteral("1") : QString(),
                                    r.newChecked ? QStringLiteral("*") : QString(),
                                    r.oldChecked ? QStringLiteral("*") : QString()};

@@ -7,15 +7,16 @@
 #include "core/TDM.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
+#include "platform/FileWrite.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BusyCursor.h"
 #include "season/SelectedPlan.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +39,7 @@ TPBSpVerein::TPBSpVerein(TDM &dm, season::SelectedPlan &plan, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TPBSpVerein>()), m_dm(dm), m_plan(plan)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     setWindowTitle(kCaption + QStringLiteral(" - ") + app().club.name);
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
@@ -246,10 +248,8 @@ void TPBSpVerein::btnKalenderClick()
     const QString path = Messages::saveFile(kCaption, suggested, QStringLiteral("Kalender (*.ics)"));
     if (path.isEmpty())
         return;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || f.write(clubCalendar(m_matches, app().club.name, QDateTime::currentDateTimeUtc())) < 0 || !f.commit()) {
-        Messages::error(kCaption, QStringLiteral("Die Kalenderdatei \"%1\" konnte nicht geschrieben werden.").arg(path));
+    if (Status s = writeFileWhole(path, clubCalendar(m_matches, app().club.name, QDateTime::currentDateTimeUtc())); !s) {
+        Messages::error(kCaption, s.error());
         return;
     }
     Messages::info(kCaption, QStringLiteral("Die Spiele wurden als Kalenderdatei gespeichert:\n%1").arg(path));

@@ -20,6 +20,8 @@
 #include "season/ui/SeriesPage.h"
 #include "season/ui/TDruck.h"
 #include "season/ui/TPBSpVerein.h"
+#include "core/widgets/ToolbarIcons.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -96,6 +98,7 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     : QDialog(parent), ui(std::make_unique<Ui::TSpielbetrieb>()), m_dm(dm), m_plan(dm.db())
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     // The import page is a class of its own; a stored or replaced plan refreshes the plan list.
     m_import = new TabImport(dm, ui->TabImport);
@@ -132,6 +135,9 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
         i.button->setIcon(style()->standardIcon(i.pixmap));
         i.button->setIconSize(QSize(24, 24));
     }
+    // The program's own signs: the style's help lifebuoy reads as "close".
+    ui->btnHilfe->setIcon(toolbarIcon(ToolbarIcon::Help, 24));
+    ui->btnEnde->setIcon(toolbarIcon(ToolbarIcon::Quit, 24));
 
     // Plan list.
     ui->G->setModel(&m_plan.storedPlans());

@@ -7,6 +7,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "season/ui/ImportGrid.h"
 #include "ui_TTerminImport.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QShortcut>
 #include <QShowEvent>
@@ -29,6 +30,7 @@ TTerminImport::TTerminImport(TDM &dm, const Folders &folders, const QString &cur
       m_download(&ServerDownload), m_model(0, ColumnCount)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     markColoured(ui->lblHinweis, QColor(0xa0, 0, 0));
     ui->pnlTest->hide();
     showConnectionLamp(ui->LED, ui->lblVerbindung, serverConnected());

@@ -4,6 +4,7 @@
 
 #include "core/TDM.h"
 #include "platform/Messages.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -24,6 +25,7 @@ TMannschaftsmeldung::TMannschaftsmeldung(TDM &dm, const sheets::TeamSheetInfo &s
     : QDialog(parent), ui(std::make_unique<Ui::TMannschaftsmeldung>()), m_sheet(sheet)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
 

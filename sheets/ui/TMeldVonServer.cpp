@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@ TMeldVonServer::TMeldVonServer(TDM &dm, const ClubIdentity &club, QWidget *paren
       m_download(std::move(download))
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     ui->G->setColumnCount(IndexLine::FieldCount);
     ui->G->setHorizontalHeaderLabels(kListHeadings);
     for (int c : {int(IndexLine::Kind), int(IndexLine::Season), int(IndexLine::FileName), int(IndexLine::ClubNumber)})
@@ -87,7 +89,9 @@ void TMeldVonServer::cmbSpieljahrChange()
     if (season.season.isEmpty())
         return;
     BusyCursor busy;
-    auto index = fetchSeasonIndex(season.season, m_dm.folders().temp, m_download);
+    int skipped = 0;
+    auto index = fetchSeasonIndex(season.season, m_dm.folders().temp, m_download, &skipped);
+    ui->lblHinweis->setText(skippedIndexLinesNote(skipped));
     if (!index) {
         busy.release();
         Messages::warning(kListLoadCaption, index.error());

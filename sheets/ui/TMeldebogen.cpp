@@ -7,6 +7,7 @@
 #include "core/widgets/ChildWindow.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
+#include "platform/FileWrite.h"
 #include "platform/Messages.h"
 #include "sheets/SheetFile.h"
 #include "sheets/SheetServer.h"
@@ -14,6 +15,7 @@
 #include "sheets/ui/TMeldVonServer.h"
 #include "platform/ui/BusyCursor.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QButtonGroup>
 #include <QCursor>
@@ -22,7 +24,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -84,6 +85,7 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     // Never so narrow that a button's caption is cut.
     setMinimumWidth(std::max(minimumWidth(), layout()->contentsMargins().left() + layout()->contentsMargins().right()
                                                  + ui->pnlKopf->sizeHint().width()));
+    fitToScreen(this, size());
 
     // Every sheet field shares one change handler; place and date and the
     // referee telephones do not take part.
@@ -155,6 +157,14 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
     }
     ui->cmbAltersklasse->installEventFilter(this);
     ui->pnlServer->hide();
+    QLineEdit *refereeNames[] = {ui->edSchiri1, ui->edSchiri2, ui->edSchiri3};
+    QLabel *refereeNumbers[] = {ui->lblSRNummer1, ui->lblSRNummer2, ui->lblSRNummer3};
+    for (int i = 0; i < 3; ++i) {
+        // A number belongs to the referee that was dropped or loaded; what the
+        // user types is looked up in the register again.
+        connect(refereeNames[i], &QLineEdit::textEdited, refereeNumbers[i], &QLabel::clear);
+        connect(refereeNames[i], &QLineEdit::editingFinished, this, [this] { resolveReferees(); });
+    }
 
     // Creation: implausible dates of players become no value.
     reportError(cleanPlayerDates(m_dm.db()));
@@ -496,34 +506,61 @@ Status TMeldebogen::WriteSheetFile()
     return saveSheetFile(tempSheetFile(), sheet());
 }
 
-bool TMeldebogen::copyTempTo(const QString &target)
+Status TMeldebogen::copyTempTo(const QString &target)
 {
     if (target.isEmpty())
-        return false;
-    QFile source(tempSheetFile());
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
+        return Status::failure(QStringLiteral("Der Mannschafts-Meldebogen hat noch keinen Dateinamen."));
     // Written whole, then renamed over an existing file.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(bytes);
-    return out.commit();
+    return copyFileWhole(tempSheetFile(), target);
 }
 
-void TMeldebogen::LoadSheetFile()
+QList<int> TMeldebogen::resolveReferees()
+{
+    QLineEdit *names[] = {ui->edSchiri1, ui->edSchiri2, ui->edSchiri3};
+    QLineEdit *phones[] = {ui->edSchiriTel1, ui->edSchiriTel2, ui->edSchiriTel3};
+    QLabel *numbers[] = {ui->lblSRNummer1, ui->lblSRNummer2, ui->lblSRNummer3};
+    QVector<QStringList> rows;
+    bool read = false;
+    QList<int> unknown;
+    for (int i = 0; i < 3; ++i) {
+        if (names[i]->text().trimmed().isEmpty()) {
+            numbers[i]->clear();
+            continue;
+        }
+        if (!numbers[i]->text().isEmpty())
+            continue;
+        if (!read) {
+            auto r = panelRows(m_dm.db(), PanelSource::Referees);
+            reportError(r.status());
+            if (r)
+                rows = r.value();
+            read = true;
+        }
+        const int row = refereeRowForName(rows, names[i]->text());
+        if (row < 0) {
+            unknown << i;
+            continue;
+        }
+        numbers[i]->setText(rows.at(row).value(3));
+        if (phones[i]->text().isEmpty())
+            phones[i]->setText(rows.at(row).value(2));
+    }
+    return unknown;
+}
+
+bool TMeldebogen::LoadSheetFile()
 {
     if (m_currentSheetFile.isEmpty())
-        return;
-    setCaption();
-    ClearSheet();
-    m_players.clear();
+        return false;
+    // Checked whole before the screen changes, so a refused file leaves the sheet shown.
     auto read = loadSheetFile(m_currentSheetFile);
     if (!read) {
         Messages::error(kFileCaption, read.error());
-        return;
+        return false;
     }
+    setCaption();
+    ClearSheet();
+    m_players.clear();
     const Sheet &s = read.value();
     ui->chkPlatzHalle->setChecked(s.indoor);
     ui->chkPlatzFeld->setChecked(!s.indoor);
@@ -577,12 +614,23 @@ void TMeldebogen::LoadSheetFile()
     m_players.renumber();
     updateStatusLabel();
     m_gespeichert = true;
+    return true;
 }
 
-void TMeldebogen::offerSave()
+bool TMeldebogen::offerSave()
 {
-    if (!m_gespeichert && Messages::ask(unsavedQuestion()) == Yes)
+    if (m_gespeichert)
+        return true;
+    switch (Messages::ask(unsavedQuestion())) {
+    case Yes:
         btnSpeichernClick();
+        // A save that stopped or failed keeps the sheet on screen.
+        return m_gespeichert;
+    case No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMeldebogen::btnSpeichernClick()
@@ -605,8 +653,21 @@ void TMeldebogen::btnSpeichernClick()
     if (!m_currentSheetFile.isEmpty())
         proposal = cleanedSheetPath(m_currentSheetFile);
 
-    if (needsRefereeQuestion({ui->edSchiri1->text(), ui->edSchiri2->text(), ui->edSchiri3->text()})
-        && Messages::ask(noRefereeQuestion()) != Ok)
+    // Only a referee with a number is stored; a name alone counts as none.
+    QLineEdit *refereeNames[] = {ui->edSchiri1, ui->edSchiri2, ui->edSchiri3};
+    QLabel *refereeNumbers[] = {ui->lblSRNummer1, ui->lblSRNummer2, ui->lblSRNummer3};
+    const QList<int> unknown = resolveReferees();
+    if (!unknown.isEmpty()) {
+        QVector<QPair<int, QString>> fields;
+        for (int i : unknown)
+            fields.append({i, refereeNames[i]->text()});
+        if (Messages::ask(unstoredRefereesQuestion(fields)) != Ok)
+            return;
+    }
+    QStringList storedReferees;
+    for (int i = 0; i < 3; ++i)
+        storedReferees << (refereeNumbers[i]->text().isEmpty() ? QString() : refereeNames[i]->text());
+    if (needsRefereeQuestion(storedReferees) && Messages::ask(noRefereeQuestion()) != Ok)
         return;
 
     if (Status s = WriteSheetFile(); !s) {
@@ -618,8 +679,12 @@ void TMeldebogen::btnSpeichernClick()
         return;
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QStringLiteral(".vxb");
+    if (Status s = copyTempTo(chosen); !s) {
+        // Nothing was stored: the sheet stays unsaved and closing still asks.
+        Messages::error(kSavedCaption, s.error() + QStringLiteral("\n\nDer Mannschafts-Meldebogen wurde NICHT gespeichert !"));
+        return;
+    }
     m_sheetSaveName = chosen;
-    copyTempTo(chosen);
     m_gespeichert = true;
 
     if (m_players.hasPlayers() || Messages::ask(addPlayersQuestion()) == No) {
@@ -630,7 +695,14 @@ void TMeldebogen::btnSpeichernClick()
     }
     m_currentSheetFile = chosen;
     setCaption();
-    runTeamRegistration();
+    // The second store with the players: when it fails, the file lacks them.
+    Status s = runTeamRegistration();
+    if (s)
+        s = copyTempTo(m_sheetSaveName);
+    if (!s) {
+        m_gespeichert = false;
+        Messages::error(kSavedCaption, s.error() + QStringLiteral("\n\nDie Spielermeldung wurde NICHT gespeichert !"));
+    }
 }
 
 SheetPrintJob TMeldebogen::printJob()
@@ -645,6 +717,12 @@ SheetPrintJob TMeldebogen::printJob()
     job.headBusinessPhone = ui->edTelefonGesch->text();
     job.headMail = ui->edAbteilungMail->text();
     job.refereePhones = {ui->edSchiriTel1->text(), ui->edSchiriTel2->text(), ui->edSchiriTel3->text()};
+    // The print shows the referees the file holds: a name without a number is not stored.
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!job.sheet.referees[i].isStored()) {
+            job.sheet.referees[i] = RefereeEntry();
+            job.refereePhones[i].clear();
+        }
     job.distribution = {ui->chkVerteiler1->isChecked(), ui->chkVerteiler2->isChecked(),
                         ui->chkVerteiler3->isChecked(), ui->chkVerteiler4->isChecked()};
     return job;
@@ -652,8 +730,12 @@ SheetPrintJob TMeldebogen::printJob()
 
 void TMeldebogen::PrintSheet(SheetPrintMode mode)
 {
-    if (!m_gespeichert)
-        btnSpeichernClick();
+    // The blank form needs no sheet.
+    if (mode != SheetPrintMode::BlankForm) {
+        if (!m_gespeichert)
+            btnSpeichernClick();
+        resolveReferees();
+    }
     const SheetPrintFolders folders{m_dm.folders().reports, m_dm.folders().importExport};
     reportError(printSheet(printJob(), mode, folders, m_dm.tempDb()));
 }
@@ -723,7 +805,7 @@ void TMeldebogen::btnMeldebogenZeigenClick()
     openChild(this, dialog, Caller::Hidden);
 }
 
-void TMeldebogen::runTeamRegistration()
+Status TMeldebogen::runTeamRegistration()
 {
     {
         TeamSheetInfo info;
@@ -738,23 +820,25 @@ void TMeldebogen::runTeamRegistration()
         // The team comes back however the dialog closed.
         m_players = dialog.players();
     }
-    reportError(WriteSheetFile());
-    // A loaded sheet that was not saved yet has no name to write to.
-    if (!m_sheetSaveName.isEmpty())
-        copyTempTo(m_sheetSaveName);
+    const Status written = WriteSheetFile();
     updateStatusLabel();
+    return written;
 }
 
 void TMeldebogen::btnMannschaftsmeldungClick()
 {
-    runTeamRegistration();
-    if (m_players.hasPlayers())
+    // The file changes only by a save, so any change of the team makes the
+    // sheet unsaved (also removing every player).
+    const SheetPlayers before = m_players;
+    reportError(runTeamRegistration());
+    if (m_players != before)
         m_gespeichert = false;
 }
 
 void TMeldebogen::btnLadenClick()
 {
-    offerSave();
+    if (!offerSave())
+        return;
     QString chosen;
     {
         TfrmMeldebogenVerwalten archive(m_dm.folders().importExport, m_dm.folders().archive, this);
@@ -763,18 +847,29 @@ void TMeldebogen::btnLadenClick()
     }
     if (chosen.isEmpty())
         return;
+    const QString shown = m_currentSheetFile;
     m_currentSheetFile = chosen;
-    LoadSheetFile();
+    // A refused file is neither shown nor written back.
+    if (!LoadSheetFile()) {
+        m_currentSheetFile = shown;
+        return;
+    }
     // The stored sheet takes the current permissions of the register.
     reportError(refreshPermissions(m_dm.db(), m_players));
-    if (WriteSheetFile())
-        copyTempTo(cleanedSheetPath(m_currentSheetFile));
+    if (Status s = WriteSheetFile(); !s)
+        reportError(s);
+    else if (Status c = copyTempTo(cleanedSheetPath(m_currentSheetFile)); !c) {
+        // The file keeps its old permissions: the screen differs from it.
+        m_gespeichert = false;
+        Messages::error(kFileCaption, c.error() + QStringLiteral("\n\nDie aktuellen Spielberechtigungen wurden NICHT in den Meldebogen gespeichert."));
+    }
     updateStatusLabel();
 }
 
 void TMeldebogen::btnNeuClick()
 {
-    offerSave();
+    if (!offerSave())
+        return;
     m_currentSheetFile.clear();
     setWindowTitle(kEditorCaption);
     ClearSheet();
@@ -784,9 +879,17 @@ void TMeldebogen::btnNeuClick()
 bool TMeldebogen::closeQuery()
 {
     DeleteFiles(m_dm.folders().temp, QStringLiteral("*.*"));
-    if (!m_gespeichert && Messages::ask(unsavedQuestion()) == Yes) {
-        btnSpeichernClick();
-        return false;
+    if (!m_gespeichert) {
+        switch (Messages::ask(unsavedQuestion())) {
+        case Yes:
+            btnSpeichernClick();
+            return false;
+        case No:
+            break;
+        default:
+            // Abbrechen (and Esc): the window stays open with its input.
+            return false;
+        }
     }
     m_currentSheetFile.clear();
     setWindowTitle(kEditorCaption);
@@ -806,8 +909,9 @@ void TMeldebogen::showEvent(QShowEvent *event)
     if (!m_xStart)
         return;
     MarkHolidays(ui->Kalender);
-    if (!m_currentSheetFile.isEmpty())
-        LoadSheetFile();
+    // A refused file must not become the target of the next save.
+    if (!m_currentSheetFile.isEmpty() && !LoadSheetFile())
+        m_currentSheetFile.clear();
     m_xStart = false;
 }
 

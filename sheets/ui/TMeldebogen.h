@@ -43,7 +43,8 @@ public:
     sheets::Sheet sheet();
 
     void ClearSheet();
-    void LoadSheetFile();
+    // False when the file was refused; the sheet on screen is then untouched.
+    bool LoadSheetFile();
     Status WriteSheetFile();
 
     void btnNeuClick();
@@ -92,9 +93,14 @@ private:
     QStringList dates() const;
     void updateStatusLabel();
     void setCaption();
-    bool copyTempTo(const QString &target);
-    void offerSave();
-    void runTeamRegistration();
+    Status copyTempTo(const QString &target);
+    // Asks before the sheet on screen is left; false when the user stays with it.
+    bool offerSave();
+    // The team registration on the sheet's players; writes the temp file.
+    Status runTeamRegistration();
+    // Gives a typed referee name that names a register referee its number and
+    // telephone; returns the fields (0 to 2) whose name names none.
+    QList<int> resolveReferees();
     void placePanels();
     void toggleCollapsed();
     QLineEdit *phoneOf(QLineEdit *edit) const;

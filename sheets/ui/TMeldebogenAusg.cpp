@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "sheets/SheetArchive.h"
 #include "sheets/TeamRegistration.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QBrush>
 #include <QHeaderView>
@@ -63,6 +64,7 @@ TMeldebogenAusg::TMeldebogenAusg(TDM &dm, const ClubIdentity &club, const QStrin
       m_ageClassNames(ageClassNames), m_today(today), m_state(today)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->lblRegel->setText(kRule);
@@ -478,6 +480,12 @@ void TMeldebogenAusg::btnSpielOKClick()
     if (filter >= 0)
         ui->cmbAltersklasse->setCurrentIndex(filter);
     m_filling = false;
+    // A match of another club leaves the team choice as the user set it.
+    const sheets::OwnSide side = sheets::ownSide(match, m_club.number);
+    if (side == sheets::OwnSide::Home)
+        ui->chkMannschaftA->setChecked(true);
+    else if (side == sheets::OwnSide::Guest)
+        ui->chkMannschaftB->setChecked(true);
     ui->pnlSpiel->hide();
     recompute();
 }

@@ -4,6 +4,7 @@
 
 #include "core/TDM.h"
 #include "platform/Messages.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QHeaderView>
 #include <QShortcut>
@@ -54,7 +55,8 @@ TMeldebogenDaten::TMeldebogenDaten(TDM &dm, const ClubIdentity &club, const QStr
       m_lineUp(lineUp)
 {
     ui->setupUi(this);
-    setMinimumSize(1020, 560);
+    setMinimumSize(960, 560);
+    fitToScreen(this, size());
     ui->GroupBox1->setTitle(QStringLiteral(" für Spiele des Vereins ") + m_club.name + QStringLiteral(" "));
     setUpGrid(ui->GStaffeln, {QStringLiteral("Staffel"), QStringLiteral("Altersklasse"),
                               QStringLiteral("Meldekennung")});

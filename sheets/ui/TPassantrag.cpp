@@ -7,6 +7,7 @@
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "platform/Messages.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QAction>
 #include <QCursor>
@@ -34,6 +35,7 @@ TPassantrag::TPassantrag(TDM &dm, const PassSource &source, QWidget *parent, con
     : QDialog(parent), ui(std::make_unique<Ui::TPassantrag>()), m_dm(dm)
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     setWindowTitle(kCaption);
 
     m_edits = {ui->edVNr,        ui->edVerein,         ui->edPLZ,      ui->edOrt,     ui->edKreis,

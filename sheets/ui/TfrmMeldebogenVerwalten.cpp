@@ -3,6 +3,7 @@
 #include "ui_TfrmMeldebogenVerwalten.h"
 
 #include "platform/Messages.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -30,6 +31,7 @@ TfrmMeldebogenVerwalten::TfrmMeldebogenVerwalten(const QString &exportFolder, co
       m_archive(withSlash(archiveFolder))
 {
     ui->setupUi(this);
+    fitToScreen(this, size());
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     ui->G2->setModel(&m_model);

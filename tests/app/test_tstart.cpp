@@ -8,6 +8,7 @@
 
 #include "platform/report/PreviewRecorder.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -166,6 +167,71 @@ TEST(TStart, ClosingStoresPendingClubEditsAndStartingTwiceKeepsThem)
     again.showPage(PageAbteilungsleiter);
     EXPECT_EQ(again.findChild<QLineEdit *>("AbtName")->text(), QStringLiteral("Leiterin"));
     again.close();
+}
+
+namespace {
+// The rows of some tables as the sqlite3 shell dumps them.
+QByteArray dump(const QString &file, const QStringList &tables)
+{
+    QByteArray out;
+    EXPECT_EQ(test::runProgram("sqlite3", {file, ".dump " + tables.join(' ')}, &out), 0);
+    return out;
+}
+} // namespace
+
+// A start that stops at an error before the club record is read must not store
+// the empty club pages over the record when it closes, on any way of failing.
+TEST(TStart, StartThatFailedBeforeTheClubRecordStoresNoPage)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const QString db = home.file("Daten/Velmora.mad");
+    {
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed());
+        auto *clubs = w.findChild<QComboBox *>("cmbRUVEL_Vereine");
+        const int abtswind = clubs->findData("60002");
+        clubs->setCurrentIndex(abtswind);
+        Q_EMIT clubs->activated(abtswind);
+        w.findChild<QLineEdit *>("edVName")->setText("Vorsitzende");
+        w.showPage(PageAbteilungsleiter);
+        w.findChild<QLineEdit *>("AbtName")->setText("Leiterin");
+        w.close();
+    }
+    ASSERT_EQ(scalar(db, "SELECT Name FROM Lizenz").toString(), QStringLiteral("Vorsitzende"));
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase("QSQLITE", "players");
+        probe.setDatabaseName(db);
+        ASSERT_TRUE(probe.open());
+        QSqlQuery q(probe);
+        ASSERT_TRUE(q.exec("INSERT INTO Spieler (Passnummer, Name, Vorname, Verein) VALUES ('K-1', 'Kraus', 'Ida', '60002')"));
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase("players");
+    const QStringList tables = {"Lizenz", "Spieler", "Abteilungsleiter", "Platz"};
+    const QByteArray before = dump(db, tables);
+    const QString dated = home.file("Sicherung/2012-03-31-Velmora.mad");
+
+    // A table script that cannot run: the start reports it and goes no further.
+    ASSERT_TRUE(test::writeFile(home.file("Daten/SQL/Kaputt.SQL"), "CREATE TABLE Kaputt (Feld FALSCH FALSCH ((;"));
+    for (const bool visitPages : {false, true}) {
+        SCOPED_TRACE(visitPages ? "pages visited" : "closed at once");
+        messages.clear();
+        {
+            TStart w(nullptr, QDate(2012, 3, 31));
+            EXPECT_TRUE(w.startupFailed());
+            EXPECT_FALSE(messages.texts().isEmpty());
+            if (visitPages) {
+                w.showPage(PageAbteilungsleiter);
+                w.showPage(PagePlatz);
+                w.showPage(PageVerein);
+            }
+            w.close();
+        }
+        EXPECT_EQ(dump(db, tables), before);
+        EXPECT_EQ(dump(dated, tables), before);
+    }
 }
 
 // Leaving a page stores it, whether for another page or for the player page of the toolbar.
@@ -532,4 +598,44 @@ TEST(TStart, SettingsFetchAndVersionCheckFollowTheFirstPaint)
     EXPECT_FALSE(w.isVisible());
     EXPECT_NE(scalar(home.file("Daten/Velmora.mad"), "SELECT Name FROM Lizenz").toString(),
               QStringLiteral("nicht speichern"));
+}
+
+// The web address saved on the club page is the one the next start asks, also
+// when the settings table is still empty; unreached, it stays in the field.
+TEST(TStart, WebAddressSavedOnTheClubPageIsUsedAtTheNextStart)
+{
+    closeWebServers();
+    test::TestHome home;
+    QTemporaryDir dir;
+    test::AssocServer server(dir.path());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    test::publishSettings(server, test::settingsIni(server.httpHost(), server.ftpHost(), QString()));
+    test::MessagesDouble messages;
+    const QString db = home.file("Daten/Velmora.mad");
+    {
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed());
+        w.finishStart();
+        EXPECT_EQ(w.findChild<QLabel *>("lblVerbindung")->text(), QStringLiteral("keine Verbindung\nzum Server"));
+        w.findChild<QLineEdit *>("edWWW")->setText(server.httpHost());
+        w.findChild<QAbstractButton *>("btnWWWspeichern")->click();
+        EXPECT_EQ(w.findChild<QLabel *>("lblVerbindung")->text(), QStringLiteral("Verbindung\nzum Server"))
+            << messages.texts().join("\n").toStdString();
+        w.close();
+    }
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "server answers" : "server away");
+        if (!reachable)
+            server.stop();
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed());
+        w.finishStart();
+        EXPECT_EQ(w.findChild<QLineEdit *>("edWWW")->text(), server.httpHost());
+        EXPECT_EQ(w.findChild<QLabel *>("lblVerbindung")->text(),
+                  reachable ? QStringLiteral("Verbindung\nzum Server") : QStringLiteral("keine Verbindung\nzum Server"));
+        // The settings fetched from it are stored (and stay when it is away).
+        EXPECT_EQ(scalar(db, "SELECT Server FROM Zugang").toString(), server.ftpHost());
+        w.close();
+    }
+    EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join("\n").toStdString();
 }

@@ -6,16 +6,19 @@
 //   killtest_child backup  <program folder> <target folder>
 //   killtest_child restore <program folder> <archive A> <archive B>
 //   killtest_child plan    <program folder> <plan file>
+//   killtest_child results <program folder>   (stored plan: every match gets new results)
 #include "backup/Backup.h"
 #include "core/AppState.h"
 #include "core/TDM.h"
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
+#include "season/ResultImport.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cstdio>
 
@@ -50,8 +53,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4)
-        return fail(QStringLiteral("Aufruf: killtest_child backup|restore|plan <Programmordner> ..."));
+    if (args.size() < (args.value(1) == QLatin1String("results") ? 3 : 4))
+        return fail(QStringLiteral("Aufruf: killtest_child backup|restore|plan|results <Programmordner> ..."));
     const QString mode = args[1];
     const Folders folders = Folders::fromProgramFolder(args[2]);
     const QString dbFile = folders.data + QStringLiteral("Velmora.mad");
@@ -71,6 +74,34 @@ int main(int argc, char **argv)
         return repeat([&](int) {
             const QList<int> stored = season::storedPlanIds(db, data->season(), data->meldeKennung());
             return season::storePlan(db, data.value(), stored).status();
+        });
+    }
+    if (mode == QLatin1String("results")) {
+        QSqlDatabase db;
+        if (Status s = openSqlite(db, QStringLiteral("DBAbs"), dbFile); !s)
+            return fail(s.error());
+        QList<season::ResultRow> rows;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT PlanID, SpielNr FROM Spielplan ORDER BY PlanID, SpielNr")))
+            return fail(QStringLiteral("Spielplan nicht lesbar"));
+        while (q.next()) {
+            season::ResultRow r;
+            r.planId = q.value(0).toInt();
+            r.spielNr = q.value(1).toInt();
+            rows << r;
+        }
+        q.finish();
+        if (rows.isEmpty())
+            return fail(QStringLiteral("Kein Spiel gespeichert"));
+        return repeat([&](int i) {
+            // Each round other scores, now and then a match without a result.
+            for (season::ResultRow &r : rows) {
+                const bool none = (r.spielNr + i) % 7 == 0;
+                r.newHome = none ? QString() : QString::number((r.spielNr * 3 + i) % 6);
+                r.newAway = none ? QString() : QString::number((r.spielNr + i * 5) % 5);
+                r.newChecked = (i % 2) == 1;
+            }
+            return season::saveResults(db, rows).status();
         });
     }
     return fail(QStringLiteral("Unbekannte Betriebsart: ") + mode);

@@ -1,5 +1,6 @@
 #include "backup/Backup.h"
 #include "core/TDM.h"
+#include "support/SmallDisk.h"
 #include "support/TestHome.h"
 #include "BackupFixtures.h"
 
@@ -413,14 +414,24 @@ TEST_F(Backup, RepairOfAnIntactOrHopelessFile)
     ASSERT_TRUE(backup::repair(db()));
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM Spieler").toInt(), 300);
 
-    // Not a database at all: refused, the file stays as it was.
-    const QByteArray junk(20000, 'x');
-    ASSERT_TRUE(writeFile(db(), junk));
-    const Status s = backup::repair(db());
-    ASSERT_FALSE(s);
-    EXPECT_TRUE(s.error().contains("nicht repariert werden")) << s.error().toStdString();
-    EXPECT_EQ(readFile(db()), junk);
-    EXPECT_EQ(listing(data()), QStringList{"Velmora.mad"});
+    // Refused, the file stays as it was: not a database at all, and a database
+    // whose register tables cannot be read at any rowid (once repaired "ok" into an empty register).
+    struct Case { const char *name; QByteArray bytes; };
+    const Case cases[] = {
+        {"junk", QByteArray(20000, 'x')},
+        {"unreadable register",
+         readFile(TEST_DATA_DIR "/fuzz/backup_database/register_unreadable_rowid_steps_overflow.mad")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        ASSERT_TRUE(writeFile(db(), c.bytes));
+        const Status s = backup::repair(db());
+        ASSERT_FALSE(s);
+        EXPECT_TRUE(s.error().contains("nicht repariert werden")) << s.error().toStdString();
+        EXPECT_EQ(readFile(db()), c.bytes);
+        EXPECT_EQ(listing(data()), QStringList{"Velmora.mad"});
+    }
 }
 
 TEST_F(Backup, TargetFolderIsStoredInTheClubRecord)
@@ -450,4 +461,72 @@ TEST(BackupMail, SupportAddressAndText)
         qunsetenv("VELMORA_SUPPORT_MAIL");
     else
         qputenv("VELMORA_SUPPORT_MAIL", previous);
+}
+
+TEST(BackupFullDisk, SafetyCopyArchiveAndRestoreNeverLeaveLess)
+{
+    test::SmallDisk disk(512);
+    SMALL_DISK_OR_SKIP(disk);
+    QTemporaryDir elsewhere;
+    const QString data = disk.file("Daten/");
+    const QString scratch = data + "Temp/";
+    const QString target = disk.file("Ziel/");
+    QDir().mkpath(scratch);
+    QDir().mkpath(target);
+    const QString dbFile = data + "Velmora.mad";
+    ASSERT_TRUE(makeRegister(dbFile, 300));
+    ASSERT_TRUE(backup::makeSafetyCopy(dbFile, scratch));
+    const auto first = backup::writeBackup(dbFile, target, kDay);
+    ASSERT_TRUE(first.ok()) << first.error().toStdString();
+    const QByteArray safety = readFile(scratch + "VELMORA.mad");
+    const QByteArray archive = readFile(first.value());
+    // A bigger register to restore, from another drive.
+    ASSERT_TRUE(makeRegister(elsewhere.filePath("gross.mad"), 3000));
+    ASSERT_TRUE(cab::compress({{elsewhere.filePath("gross.mad"), "VELMORA.mad"}}, elsewhere.filePath("gross.max")));
+
+    // The database changed since; then the disk fills: none of the new files fits any more.
+    ASSERT_TRUE(test::withDatabase(dbFile, [](QSqlDatabase &d) { return test::exec(d, "UPDATE Lizenz SET Verein = 'TV Neu'"); }));
+    const QByteArray grown = readFile(dbFile);
+    disk.fillLeaving(8 * 1024);
+
+    const Status copied = backup::makeSafetyCopy(dbFile, scratch);
+    EXPECT_FALSE(copied);
+    EXPECT_TRUE(copied.error().contains("nicht genug Platz")) << copied.error().toStdString();
+    EXPECT_EQ(readFile(scratch + "VELMORA.mad"), safety);
+
+    const auto again = backup::writeBackup(dbFile, target, kDay);
+    EXPECT_FALSE(again.ok());
+    EXPECT_EQ(readFile(first.value()), archive);
+
+    const Status restored = backup::restore(elsewhere.filePath("gross.max"), dbFile);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(readFile(dbFile), grown);
+    EXPECT_FALSE(QFileInfo::exists(data + "VELMORA.bak"));
+
+    disk.removeBallast();
+    for (const QString &folder : {data, scratch, target})
+        for (const QString &e : listing(folder))
+            EXPECT_FALSE(e.startsWith('.')) << "left over: " << e.toStdString();
+}
+
+TEST_F(Backup, ACopyThatHeldMoreIsKeptBesideTheNewOne)
+{
+    // Safety copy and VELMORA.bak of a full register; the database now holds ten players.
+    const QString scratch = data() + "Temp/";
+    ASSERT_TRUE(backup::makeSafetyCopy(db(), scratch));
+    const QByteArray full = readFile(db());
+    const auto archive = backup::writeBackup(db(), target(), kDay);
+    ASSERT_TRUE(archive.ok());
+    ASSERT_TRUE(backup::restore(archive.value(), db())); // the full register is VELMORA.bak now
+    ASSERT_TRUE(test::withDatabase(db(), [](QSqlDatabase &d) { return test::exec(d, "DELETE FROM Spieler WHERE LfdNr > 10"); }));
+    ASSERT_EQ(QFileInfo(db()).size(), qint64(full.size())); // the size tells nothing
+
+    ASSERT_TRUE(backup::makeSafetyCopy(db(), scratch));
+    EXPECT_EQ(readFile(scratch + "VELMORA.mad"), readFile(db()));
+    EXPECT_EQ(readFile(scratch + backup::keptSafetyCopyName()), full);
+
+    const QByteArray fewer = readFile(db());
+    ASSERT_TRUE(backup::restore(archive.value(), db()));
+    EXPECT_EQ(readFile(data() + "VELMORA.bak"), fewer);
+    EXPECT_EQ(readFile(data() + backup::keptPreviousName()), full);
 }

@@ -1,16 +1,20 @@
-// Backup, restore and plan import killed with SIGKILL at many points of their
-// work on a real program folder; after each kill the next start must find the
-// database intact with the old or the new state, and leave no leftovers and no
-// lost dated copy.
+// Backup, restore, plan import and the storing of imported results killed with
+// SIGKILL at many points of their work on a real program folder; after each
+// kill the next start must find the database intact with the old or the new
+// state (tables that match the results), and leave no leftovers and no lost
+// dated copy.
 #include "backup/Backup.h"
 #include "core/AppState.h"
 #include "core/DbSafety.h"
 #include "core/Schema.h"
+#include "core/Sql.h"
 #include "core/Startup.h"
 #include "core/TDM.h"
 #include "core/Win1252.h"
 #include "season/PlanFile.h"
+#include "season/PendingTables.h"
 #include "season/PlanImport.h"
+#include "season/ResultImport.h"
 #include "support/TestHome.h"
 #include "../season/PlanText.h"
 
@@ -21,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <cstdio>
@@ -34,7 +39,7 @@ using vm::test::readFile;
 namespace {
 
 const QDate kToday(2016, 8, 10);
-constexpr int kRounds = 17; // 51 kills over the three kinds of work
+constexpr int kRounds = 17; // 68 kills over the four kinds of work
 
 QVariant value(QSqlDatabase db, const QString &sql)
 {
@@ -130,6 +135,12 @@ protected:
     {
         EXPECT_FALSE(dbsafety::findRecoverable(folders).has_value()) << "Velmora.mad was missing or empty";
         QByteArray copied;
+        // A register that holds less than the day's copy leaves that copy as it was.
+        const QString todays = folders.backup + "2016-08-10-Velmora.mad";
+        const QByteArray datedBefore = readFile(todays);
+        const auto before = dbsafety::holdings(todays);
+        const auto now = dbsafety::holdings(db());
+        const bool keepsDated = before && now && dbsafety::holdsLess(*now, *before);
         {
             TDM dm(folders);
             const Status created = dm.create();
@@ -146,16 +157,19 @@ protected:
         backup::removeLeftovers(folders, {target, folders.backup});
 
         for (const QString &e : entries(folders.data))
-            EXPECT_TRUE(QStringList({"SQL", "Temp", "Velmora.mad", "VELMORA.bak"}).contains(e)) << "left over: " << e.toStdString();
+            EXPECT_TRUE(QStringList({"SQL", "Temp", "Velmora.mad", "VELMORA.bak", backup::keptPreviousName()}).contains(e))
+                << "left over: " << e.toStdString();
         EXPECT_EQ(entries(folders.scratch), QStringList{"T.mad"});
         for (const QString &e : entries(target))
             EXPECT_EQ(e, backup::archiveName(kToday)) << "left over in the target folder";
         const QStringList dated = entries(folders.backup);
         EXPECT_EQ(dated, (QStringList{"2016-08-07-Velmora.mad", "2016-08-08-Velmora.mad", "2016-08-09-Velmora.mad",
                                       "2016-08-10-Velmora.mad"}));
-        const QString todays = folders.backup + "2016-08-10-Velmora.mad";
         EXPECT_TRUE(dbsafety::checkDatabase(todays, false).isProgramDatabase());
-        EXPECT_EQ(readFile(todays), copied) << "the dated copy is not the database of this start";
+        if (keepsDated)
+            EXPECT_EQ(readFile(todays), datedBefore) << "a register holding less replaced the dated copy";
+        else
+            EXPECT_EQ(readFile(todays), copied) << "the dated copy is not the database of this start";
         const QString previous = folders.data + "VELMORA.bak";
         if (QFileInfo::exists(previous))
             EXPECT_TRUE(dbsafety::checkDatabase(previous, false).isProgramDatabase());
@@ -260,4 +274,50 @@ TEST_F(KillTest, PlanImport)
                EXPECT_EQ(value(d, "SELECT COUNT(*) FROM Spielplan WHERE PlanID NOT IN (SELECT IDNr FROM PlanID)").toInt(), 0);
            },
            3);
+}
+
+TEST_F(KillTest, ResultImportStore)
+{
+    const QString planFile = home.file("Import-Export/KBTEST.VXSP");
+    ASSERT_TRUE(test::writeFile(planFile, win1252::encodeLines(test::smallPlan())));
+    const auto data = season::readPlanFile(planFile);
+    ASSERT_TRUE(data.ok()) << data.error().toStdString();
+    {
+        TDM dm(folders);
+        ASSERT_TRUE(dm.create());
+        ASSERT_TRUE(season::storePlan(dm.db(), data.value()).ok());
+        dm.closeMain();
+        dm.closeTemp();
+    }
+    // Every table row but its running number, in a fixed order.
+    const auto tables = [](QSqlDatabase d, int plan) {
+        QStringList rows;
+        QSqlQuery q(d);
+        q.prepare("SELECT * FROM Tabellen WHERE PlanID = ? ORDER BY Spieltag, Verein");
+        q.addBindValue(plan);
+        EXPECT_TRUE(q.exec());
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 1; i < q.record().count(); ++i)
+                fields << q.value(i).toString();
+            rows << fields.join(',');
+        }
+        return rows;
+    };
+    rounds({"results", home.path()},
+           [&](QSqlDatabase d) {
+               // What the start runs after the migrations.
+               const auto redone = season::recomputePendingTables(d);
+               ASSERT_TRUE(redone.ok()) << redone.error().toStdString();
+               EXPECT_TRUE(season::pendingTablePlans(d).value().isEmpty());
+               const int plan = value(d, "SELECT IDNr FROM PlanID").toInt();
+               const QStringList stored = tables(d, plan);
+               ASSERT_FALSE(stored.isEmpty());
+               {
+                   sql::Transaction tx(d);
+                   ASSERT_TRUE(season::recomputePlan(d, plan).ok());
+                   EXPECT_EQ(tables(d, plan), stored) << "the stored tables do not match the stored results";
+               } // rolled back
+           },
+           4);
 }

@@ -141,7 +141,7 @@ TEST_F(SicherStart, ChoosingAFolderOnTheDataFileSystemNeedsTheExplicitYes)
         click(w, "btnOrdnerWaehlen");
         ASSERT_EQ(messages.calls().size(), 2);
         EXPECT_EQ(messages.calls()[0].kind, CallKind::ChooseFolder);
-        EXPECT_EQ(messages.calls()[0].caption, QStringLiteral("Sicherungsordner auswählen"));
+        EXPECT_EQ(messages.calls()[0].caption, QStringLiteral("Sicherungsordner: ") + folders.backup);
         EXPECT_EQ(messages.calls()[0].text, folders.backup);
         const auto ask = messages.calls()[1];
         EXPECT_EQ(ask.caption, QStringLiteral("Daten sichern"));

@@ -152,6 +152,17 @@ TEST(Schema, ScriptsRunOnlyForMissingTablesAndSkipEmptyFiles)
     ASSERT_FALSE(failed.ok());
     EXPECT_TRUE(failed.error().contains("Kaputt.SQL"));
     EXPECT_FALSE(schema::tableExists(db, "Kaputt"));
+
+    // An unfinished statement: the box speaks German, the driver's words follow "Details:".
+    QFile::remove(sql + "Kaputt.SQL");
+    test::writeFile(sql + "Halb.SQL", "CREATE TABLE Halb (A INTEGER");
+    failed = schema::runTableScripts(db, sql);
+    ASSERT_FALSE(failed.ok());
+    const QString shown = failed.error().section(QStringLiteral("\nDetails:\n"), 0, 0);
+    EXPECT_TRUE(shown.contains("Halb.SQL")) << failed.error().toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("konnte nicht ausgeführt werden"))) << failed.error().toStdString();
+    EXPECT_FALSE(shown.contains("incomplete")) << failed.error().toStdString();
+    EXPECT_TRUE(failed.error().contains("Details:"));
 }
 
 TEST(Schema, SplitStatementsKeepsSemicolonsInsideQuotes)

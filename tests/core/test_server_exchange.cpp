@@ -2,7 +2,10 @@
 // association server (real FTP and HTTP servers) and a real SQLite file.
 #include "test_server_fixture.h"
 
+#include "platform/net/HttpGet.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTimer>
@@ -33,48 +36,65 @@ TEST(SettingsFile, ReadsTheFileMadeByTheServerTool)
     EXPECT_FALSE(parseSettingsFile(inx, "K0rbB2").ok()); // made with another key
 }
 
-// Only a complete file counts: a server that closes early sends a cut file
-// without a length, and that must never replace good settings.
-TEST(SettingsFile, OnlyACompleteFileCounts)
+// What the file holds is taken as the settings rules say (missing keys and
+// sections read as empty); only a file that is no settings file is refused.
+TEST(SettingsFile, MissingKeysReadAsEmptyAndOnlyAFileThatIsNoneIsRefused)
 {
     const QString key = "K0rbB1";
-    const QByteArray full = "[Server]\r\nServerWWW=www.x\r\nServer=ftp.x:2121\r\nPfad=\r\nBenutzer=\r\nPasswort=\r\n"
-                            "[SMS]\r\nRufnummer=\r\n";
-    auto empties = parseSettingsFile(scramble(full, key), key);
-    ASSERT_TRUE(empties.ok()) << empties.error().toStdString();
-    EXPECT_EQ(empties->server, "ftp.x:2121");
-    EXPECT_TRUE(empties->sms.isEmpty());
-    EXPECT_TRUE(empties->password.isEmpty());
-
-    const QByteArray incomplete[] = {
-        QByteArray(),
-        QByteArray("<html><body>Nicht gefunden</body></html>"),
-        QByteArray("[SMS]\r\nRufnummer=1\r\n"),
-        QByteArray("[Server]\r\nServer=\r\n"),
-        QByteArray("[Server]\r\nServer=ftp.x\r\n"),                            // the other keys missing
-        QByteArray(full).replace("[SMS]\r\nRufnummer=\r\n", ""),                // no section SMS
-        QByteArray(full).replace("Passwort=\r\n", ""),
-        QByteArray(full).replace("Rufnummer=\r\n", "Rufnummer=0170 12"),          // last line not ended
-        QByteArray(full).replace("ftp.x:2121", "ftp x"),
-        QByteArray(full).replace("ftp.x:2121", "ftp.x:0"),
-        QByteArray(full).replace("ftp.x:2121", "ftp.x:70000"),
-        QByteArray(full).replace("ftp.x:2121", ""),
-        QByteArray(full).replace("www.x", "www.x/pfad"),
-        QByteArray(full).replace("www.x", ""),
+    const QByteArray full = "[Server]\r\nServerWWW=www.x\r\nServer=ftp.x:2121\r\nPfad=p\r\nBenutzer=u\r\n"
+                            "Passwort=pw\r\n[SMS]\r\nRufnummer=0170 1\r\n";
+    struct Taken {
+        const char *name;
+        QByteArray text;
+        ServerSettings expected;   // www, server, path, user, password, sms
     };
-    for (const QByteArray &bad : incomplete) {
-        const auto r = parseSettingsFile(scramble(bad, key), key);
-        EXPECT_FALSE(r.ok()) << bad.constData();
-        if (!r.ok())
-            EXPECT_EQ(r.error(), "Die Datei „Server.inx“ des Servers enthält keine gültigen Einstellungen.");
+    const QList<Taken> taken = {
+        {"complete", full, {"www.x", "ftp.x:2121", "p", "u", "pw", "0170 1"}},
+        {"no section SMS", QByteArray(full).replace("[SMS]\r\nRufnummer=0170 1\r\n", ""),
+         {"www.x", "ftp.x:2121", "p", "u", "pw", ""}},
+        {"keys missing", "[Server]\r\nServer=ftp.x\r\n", {"", "ftp.x", "", "", "", ""}},
+        {"empty ServerWWW", QByteArray(full).replace("www.x", ""), {"", "ftp.x:2121", "p", "u", "pw", "0170 1"}},
+        {"last line not ended", QByteArray(full).replace("0170 1\r\n", "0170 1"),
+         {"www.x", "ftp.x:2121", "p", "u", "pw", "0170 1"}},
+        {"comments and blank lines", "; Verband\n\n[server]\nserver = ftp.x\n", {"", "ftp.x", "", "", "", ""}},
+    };
+    for (const Taken &c : taken) {
+        const auto r = parseSettingsFile(scramble(c.text, key), key);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().toStdString();
+        EXPECT_EQ(r.value(), c.expected) << c.name;
     }
 
-    // The file of the server tool cut after any byte: never taken (a cut
-    // between CR and LF of the last line loses nothing).
-    const QByteArray inx = readFile(TEST_DATA_DIR "/server/Server.inx");
-    ASSERT_TRUE(parseSettingsFile(inx, key).ok());
-    for (qsizetype n = 0; n < inx.size() - 1; ++n)
-        EXPECT_FALSE(parseSettingsFile(inx.left(n), key).ok()) << "cut after " << n << " bytes";
+    const QString prefix = "Die Datei „Server.inx“ des Servers ";
+    struct Refused {
+        const char *name;
+        QByteArray text;
+        QString message;
+    };
+    const QList<Refused> refused = {
+        {"empty", QByteArray(), prefix + "enthält keinen Abschnitt [Server]."},
+        {"only SMS", "[SMS]\r\nRufnummer=1\r\n", prefix + "enthält keinen Abschnitt [Server]."},
+        {"web page", "<html><body>Nicht gefunden</body></html>",
+         prefix + "ist keine Einstellungsdatei: Zeile 1 („<html><body>Nicht gefunden</body></html>“) ist weder "
+                  "ein Abschnitt „[Name]“ noch ein Eintrag „Name=Wert“."},
+        {"text after the settings", QByteArray(full) + "Fehler 404\r\n",
+         prefix + "ist keine Einstellungsdatei: Zeile 9 („Fehler 404“) ist weder ein Abschnitt „[Name]“ noch "
+                  "ein Eintrag „Name=Wert“."},
+        {"blank in the host", QByteArray(full).replace("ftp.x:2121", "ftp x"),
+         prefix + "enthält in Zeile 3 keine gültige Serveradresse: „ftp x“ ist nicht „Name“ oder „Name:Port“."},
+        {"port 0", QByteArray(full).replace("ftp.x:2121", "ftp.x:0"),
+         prefix + "enthält in Zeile 3 keine gültige Serveradresse: „ftp.x:0“ ist nicht „Name“ oder „Name:Port“."},
+        {"port too large", QByteArray(full).replace("ftp.x:2121", "ftp.x:70000"),
+         prefix + "enthält in Zeile 3 keine gültige Serveradresse: „ftp.x:70000“ ist nicht „Name“ oder "
+                  "„Name:Port“."},
+        {"path in the web address", QByteArray(full).replace("www.x", "www.x/pfad"),
+         prefix + "enthält in Zeile 2 keine gültige Serveradresse: „www.x/pfad“ ist nicht „Name“ oder "
+                  "„Name:Port“."},
+    };
+    for (const Refused &c : refused) {
+        const auto r = parseSettingsFile(scramble(c.text, key), key);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.error(), c.message) << c.name;
+    }
 }
 
 TEST(BaseFolder, PathEqualToFtpHostChoosesKorbball)
@@ -185,6 +205,8 @@ TEST_F(StartTest, SourcesAreTriedInOrderAndAFileThatIsNoSettingsFileCountsAsNotO
     };
     for (const Case &c : cases) {
         QSqlQuery(db).exec("DELETE FROM Zugang");
+        // "Server.txt" of an earlier case would be one more address to ask.
+        QFile::remove(folders.program + "Server.txt");
         ServerSettings stored;
         stored.www = c.storedWww;
         stored.server = c.storedServer;
@@ -220,17 +242,34 @@ TEST_F(StartTest, NoReachableWebServerKeepsZugangAndWritesNoServerTxt)
     EXPECT_FALSE(ServerConnect());
 }
 
-TEST_F(StartTest, AnEmptySmsNumberEmptiesTheStoredOneAMissingSmsSectionKeepsEverything)
+TEST_F(StartTest, AFileWithoutSmsAndSomeKeysIsTakenItsCutDownloadIsRefused)
 {
     ServerSettings stored = settingsFor(a);
     stored.sms = "0170 9";
     ASSERT_TRUE(writeZugang(db, stored).ok());
 
-    // Without section "SMS" the file is incomplete: nothing changes.
-    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "pw", QString()));
+    // Without section "SMS" and some keys the file is taken: what is missing reads as empty.
+    publishSettings(a, QStringLiteral("[Server]\nServerWWW=%1\nServer=%2\nPfad=verband\nPasswort=pw\n")
+                           .arg(a.httpHost(), a.ftpHost()));
     StartSettings r = loadSettingsAtStart(db, folders); // stored address first
+    EXPECT_TRUE(r.obtained);
+    EXPECT_TRUE(r.refused.isEmpty());
+    EXPECT_TRUE(readZugang(db)->sms.isEmpty());
+    EXPECT_TRUE(readZugang(db)->user.isEmpty());
+    EXPECT_EQ(readZugang(db)->server, a.ftpHost());
+    EXPECT_EQ(serverSession().host(), a.ftpHost());
+
+    // The same file cut in its transfer (the length announced, half sent) is refused, and said so.
+    ASSERT_TRUE(writeZugang(db, stored).ok());
+    a.cutFile("Server.inx");
+    r = loadSettingsAtStart(db, folders);
     EXPECT_FALSE(r.obtained);
     EXPECT_EQ(readZugang(db).value(), stored);
+    EXPECT_TRUE(r.refused.startsWith(QStringLiteral("Die Datei „Server.inx“ von %1 kam nicht vollständig an: ")
+                                         .arg(a.httpHost())))
+        << r.refused.toStdString();
+    EXPECT_TRUE(r.refused.endsWith("Die bisherigen Server-Einstellungen bleiben in Kraft.")) << r.refused.toStdString();
+    a.clearCuts();
 
     publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "pw", QStringLiteral("")));
     r = loadSettingsAtStart(db, folders);
@@ -262,6 +301,7 @@ TEST_F(StartTest, ASettingsFileCutShortOrEndlessKeepsTheStoredSettings)
 
         StartSettings r = loadSettingsAtStart(db, folders); // only the stored address answers
         EXPECT_FALSE(r.obtained);
+        EXPECT_FALSE(r.refused.isEmpty()) << "said once on the club page";
         EXPECT_EQ(r.settings, stored);
         EXPECT_EQ(readZugang(db).value(), stored);
         EXPECT_EQ(rawPassword(), rawBefore);
@@ -277,8 +317,57 @@ TEST_F(StartTest, ASettingsFileCutShortOrEndlessKeepsTheStoredSettings)
         ScopedEnv makerIsB("VELMORA_MAKER_WWW", b.httpHost());
         r = loadSettingsAtStart(db, folders);
         EXPECT_TRUE(r.obtained);
+        EXPECT_TRUE(r.refused.isEmpty());
         EXPECT_EQ(readZugang(db)->sms, "B");
     }
+}
+
+// A web server that drips its answer passes curl's speed limit; the start
+// gives each address and the whole fetch a time, then goes on without it.
+TEST_F(StartTest, DrippingWebServersHoldTheStartNoLongerThanItsTimeLimits)
+{
+    ASSERT_TRUE(a.isRunning() && b.isRunning());
+    ServerSettings stored = settingsFor(a);
+    stored.sms = "0170 9";
+    publishSettings(a, settingsIni(a.httpHost(), a.ftpHost(), "verband", "neu", "0170 1"));
+    publishSettings(b, settingsIni(b.httpHost(), b.ftpHost(), "verband", "pb", "B"));
+    a.httpFault("Server.inx", AssocServer::HttpFault::Dripping);
+    const StartTimeLimits limits{1000, 1500};
+
+    struct Case {
+        const char *what;
+        QString maker, verband;
+        bool obtained;
+        qint64 atMostMs; // each address alone would take minutes
+    };
+    const Case cases[] = {
+        {"every address drips: the whole fetch ends at its limit", a.httpHost(), a.httpHost(), false, 2500},
+        {"the next address after one that drips", b.httpHost(), a.httpHost(), true, 2000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery(db).exec("DELETE FROM Zugang");
+        ASSERT_TRUE(writeZugang(db, stored).ok());
+        ScopedEnv m("VELMORA_MAKER_WWW", c.maker);
+        ScopedEnv v("VELMORA_VERBAND_WWW", c.verband);
+        QElapsedTimer clock;
+        clock.start();
+        const StartSettings r = loadSettingsAtStart(db, folders, limits);
+        EXPECT_LE(clock.elapsed(), c.atMostMs);
+        EXPECT_EQ(r.obtained, c.obtained);
+        EXPECT_EQ(readZugang(db)->sms, c.obtained ? QString("B") : QString("0170 9"));
+        EXPECT_TRUE(QDir(folders.temp).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The version check's download under its limit: a dripping file counts as none.
+    const DownloadFn dripping = [&](const QString &, const QString &local) {
+        return net::HttpGet("http://" + a.httpHost() + kSettingsFilePath, local, 65536).ok();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(limitedDownload(dripping, 800)(QString(), folders.temp + "Version.txt"));
+    EXPECT_LE(clock.elapsed(), 2000);
+    EXPECT_FALSE(QFile::exists(folders.temp + "Version.txt"));
 }
 
 // ---------------------------------------------------------------- FTP routines

@@ -142,6 +142,11 @@ TEST_F(SqlDb, GuardRollsBackUnlessCommittedAndNestsAsSavepoint)
     EXPECT_FALSE(s.ok());
     EXPECT_FALSE(s.isFatal());
     EXPECT_TRUE(s.error().startsWith(QStringLiteral("Datenbankfehler: ")));
+    // German first; the driver's English only behind "Details:".
+    EXPECT_FALSE(s.error().section(QStringLiteral("\nDetails:\n"), 0, 0).contains(QStringLiteral("no such table")))
+        << s.error().toStdString();
+    EXPECT_TRUE(s.error().section(QStringLiteral("\nDetails:\n"), 1).contains(QStringLiteral("no such table")))
+        << s.error().toStdString();
     EXPECT_EQ(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM T")), QStringLiteral("2"));
     EXPECT_FALSE(sql::inTransaction(db()));
 }

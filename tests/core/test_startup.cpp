@@ -2,6 +2,7 @@
 #include "core/AppState.h"
 #include "core/DbSafety.h"
 #include "core/RegisterRules.h"
+#include "core/Sql.h"
 #include "core/Startup.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ TEST(DatedCopies, KeepTheTenNewestAndIgnoreEmptyOnes)
     EXPECT_EQ(files.size(), 11);
 
     // A second start on the same day overwrites that day's copy and deletes nothing.
-    ASSERT_TRUE(makeDb(f.data + "Velmora.mad", "Später", 1));
+    ASSERT_TRUE(makeDb(f.data + "Velmora.mad", "Später", 4));
     startup::makeDatedCopy(f, QDate(2012, 3, 31));
     EXPECT_EQ(madFiles(f), files);
     EXPECT_EQ(test::readFile(f.backup + "2012-03-31-Velmora.mad"), test::readFile(f.data + "Velmora.mad"));
@@ -121,6 +123,48 @@ TEST(DatedCopies, AnEmptyOrUnreadableDatabaseNeverDisplacesAGoodCopy)
     EXPECT_EQ(test::readFile(today), test::readFile(h.db()));
 }
 
+TEST(DatedCopies, ARegisterThatHoldsLessLeavesTheDaysCopy)
+{
+    // Rows deleted in place: SQLite keeps the file's size, so only the counts tell.
+    Home h;
+    const QString today = h.f.backup + "2012-03-31-Velmora.mad";
+    struct Case { const char *name; const char *change; bool replaces; };
+    const Case cases[] = {
+        {"every player deleted (an empty register)", "DELETE FROM Spieler", false},
+        {"one player deleted", "DELETE FROM Spieler WHERE LfdNr = 3", false},
+        {"the addresses deleted", "DELETE FROM Adressen", false},
+        {"a player more, the addresses deleted", "DELETE FROM Adressen; INSERT INTO Spieler (Name) VALUES ('neu')", false},
+        {"the club renamed", "UPDATE Lizenz SET Verein = 'Neu'", true},
+        {"a plan more", "INSERT INTO PlanID (Name) VALUES ('Kreisliga')", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeDb(h.db(), "Verein", 30));
+        {
+            sql::Connection db(h.db());
+            ASSERT_TRUE(db.isOpen());
+            for (const char *s : {"CREATE TABLE Adressen (AdrName TEXT)", "INSERT INTO Adressen VALUES ('Muster')",
+                                  "CREATE TABLE PlanID (Name TEXT)"})
+                ASSERT_TRUE(sql::exec(db.db(), QString::fromLatin1(s)).ok());
+        }
+        QFile::remove(today);
+        startup::makeDatedCopy(h.f, QDate(2012, 3, 31));
+        const QByteArray good = test::readFile(today);
+        ASSERT_FALSE(good.isEmpty());
+        {
+            sql::Connection db(h.db());
+            for (const QString &s : QString::fromLatin1(c.change).split(QStringLiteral("; ")))
+                ASSERT_TRUE(sql::exec(db.db(), s).ok());
+        }
+        ASSERT_EQ(QFileInfo(h.db()).size(), qint64(good.size()));
+        startup::makeDatedCopy(h.f, QDate(2012, 3, 31));
+        if (c.replaces)
+            EXPECT_EQ(test::readFile(today), test::readFile(h.db()));
+        else
+            EXPECT_EQ(test::readFile(today), good);
+    }
+}
+
 TEST(DatedCopies, AHalfWrittenCopyOfAKilledStartIsRemoved)
 {
     Home h;
@@ -129,6 +173,34 @@ TEST(DatedCopies, AHalfWrittenCopyOfAKilledStartIsRemoved)
     ASSERT_TRUE(test::writeFile(h.f.backup + "eigene.part", "bleibt"));
     startup::deleteLeftovers(h.f);
     EXPECT_EQ(QDir(h.f.backup).entryList(QDir::Files | QDir::Hidden), QStringList{"eigene.part"});
+}
+
+TEST(Leftovers, KilledWritesRepairsAndBackupsLeaveNothingAfterTheNextStart)
+{
+    Home h;
+    QTemporaryDir stick; // a backup target that was never remembered
+    dbsafety::noteBackupTarget(h.f.data, stick.path());
+    const QString target = stick.path() + QLatin1Char('/');
+    const QStringList gone = {h.f.data + ".Velmora.mad.Xy12Ab", h.f.data + ".Velmora.mad.Xy12Ab-journal",
+                              h.f.importExport + ".Meldebogen.vxb.neu-a1B2c3", h.f.archive + ".alt.vxb.neu-a1B2c3",
+                              h.f.program + ".Server.txt.neu-000aaa", h.f.backup + ".2012-03-31-Velmora.mad.neu-q1w2e3",
+                              h.f.scratch + ".VELMORA.mad.neu-q1w2e3", target + ".2012-03-31-VELMORA.max.neu"};
+    const QStringList kept = {h.f.data + "Velmora.mad-journal", h.f.data + "VELMORA.bak",
+                              h.f.importExport + "Meldebogen.vxb", h.f.importExport + "Meldebogen.vxb.backup",
+                              target + "2012-03-31-VELMORA.max"};
+    for (const QString &f : gone + kept)
+        ASSERT_TRUE(test::writeFile(f, QByteArray(5000, 'x'))) << qPrintable(f);
+    startup::deleteLeftovers(h.f);
+    for (const QString &f : gone)
+        EXPECT_FALSE(QFileInfo::exists(f)) << qPrintable(f);
+    for (const QString &f : kept)
+        EXPECT_TRUE(QFileInfo::exists(f)) << qPrintable(f);
+    EXPECT_FALSE(QFileInfo::exists(h.f.data + ".vm-sicherungsziele")) << "a cleaned folder stays noted";
+
+    // A stick that is not plugged in stays noted until it is back.
+    dbsafety::noteBackupTarget(h.f.data, h.home.file("Stick"));
+    startup::deleteLeftovers(h.f);
+    EXPECT_TRUE(QFileInfo::exists(h.f.data + ".vm-sicherungsziele"));
 }
 
 TEST(MissingDatabase, AKeptCopyIsOfferedAndPutBack)

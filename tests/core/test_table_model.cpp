@@ -293,3 +293,14 @@ TEST_F(Model, ProxyGivesColoursAndCheckColumns)
     ASSERT_TRUE(model.submit());
     EXPECT_EQ(scalar(QStringLiteral("SELECT Aktiv FROM Spieler WHERE Vorname = 'Bernd'")), QStringLiteral("0"));
 }
+
+TEST_F(Model, ColumnCaptionsOutliveADeleteAndASelect)
+{
+    ASSERT_TRUE(model.setHeaderData(col("Name"), Qt::Horizontal, QStringLiteral("Nachname")));
+    ASSERT_TRUE(model.deleteRow(0).ok());
+    EXPECT_EQ(model.headerData(col("Name"), Qt::Horizontal).toString(), QStringLiteral("Nachname"));
+    model.setFilter(QStringLiteral("Verein = ?"), {QStringLiteral("60003")});
+    ASSERT_TRUE(model.select().ok());
+    EXPECT_EQ(model.headerData(col("Name"), Qt::Horizontal).toString(), QStringLiteral("Nachname"));
+    EXPECT_EQ(model.headerData(col("Vorname"), Qt::Horizontal).toString(), QStringLiteral("Vorname"));
+}

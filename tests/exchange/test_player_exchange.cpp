@@ -4,6 +4,8 @@
 #include "core/Sql.h"
 #include "core/TDM.h"
 #include "lists/PlayerExchange.h"
+#include "support/SmallDisk.h"
+#include "support/RefusedCases.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -98,38 +100,69 @@ TEST(PlayerExchangeFile, ReadsHeaderAndPlayersAndWritesTheSameBytes)
     EXPECT_EQ(exchangeBytes(file.value()), bytes);
 }
 
-TEST(PlayerExchangeFile, ReaderCopesWithOddLines)
+// Files that are not exchange files, one fixture folder each: the message names
+// the file and the line, and neither the file nor the database changes.
+TEST(PlayerExchangeFile, RefusedFilesNameTheLineAndChangeNothing)
 {
-    const struct {
-        const char *bytes;
-        int players;
-        const char *lastField0;
-        const char *lastField24;
-    } cases[] = {
-        {"", 0, "", ""},
-        {"Spielerdaten\t1", 0, "", ""},                                  // short header, no players
-        {"Spielerdaten\t1\tV\tA\t01.01.2026\r\nP1\tN\r\n", 1, "P1", ""}, // short line padded
-        {"H\r\n\r\nP1\t\r\n  \r\nP2\t\n", 2, "P2", ""},                  // blank lines skipped, LF alone
-        {"H\r\nP1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16\t17\t18\t19\t20\t21\t22\t23\t24\t25\t26\t27\t",
-         1, "P1", "25"},                                                  // extra fields dropped
-        {"H\r\n\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\tX\r\n", 0, "", ""}, // text past field 25 only
-    };
-    for (const auto &c : cases) {
-        QBuffer in;
-        in.setData(QByteArray(c.bytes));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        const auto f = readExchangeFile(in);
-        ASSERT_TRUE(f.ok()) << c.bytes;
-        ASSERT_EQ(f->players.size(), c.players) << c.bytes;
-        if (c.players) {
-            EXPECT_EQ(f->players.last().values.size(), kFieldCount) << c.bytes;
-            EXPECT_EQ(f->players.last().values[0], c.lastField0) << c.bytes;
-            EXPECT_EQ(f->players.last().values[24], c.lastField24) << c.bytes;
+    const auto cases = test::refusedCases(kFixtures + "refused");
+    ASSERT_GE(cases.size(), 12);
+    Register r;
+    r.player("A-101", "Vorher", "Bleibt", "2011-05-02", 3);
+    const QString dbFile = r.dm->mainFile();
+    for (const test::RefusedCase &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QByteArray fileBefore = test::sha256(c.input);
+        const QByteArray dbBefore = test::sqliteDump(dbFile);
+        ASSERT_TRUE(dbBefore.contains("INSERT INTO Spieler")) << dbBefore.left(200).toStdString();
+        // The import page's road: open the file whole, then import what it shows.
+        const auto file = openExchangeFile(c.input);
+        QString message = file.ok() ? QString() : file.error();
+        if (file.ok()) {
+            const auto done = importLines(r.db(), file->players);
+            message = done.ok() ? QString() : done.error();
         }
+        EXPECT_EQ(message.toStdString(), c.expected(c.input).toStdString());
+        EXPECT_EQ(test::sha256(c.input), fileBefore);
+        EXPECT_EQ(test::sqliteDump(dbFile), dbBefore);
     }
     QBuffer closed;
     EXPECT_FALSE(readExchangeFile(closed).ok());
     EXPECT_FALSE(readExchangeFile(QStringLiteral("/nonexistent/Spieler-1.KSPI")).ok());
+}
+
+// Lines handed to the import directly are checked too, before its transaction.
+TEST(PlayerExchange, ImportChecksEveryLineBeforeItBegins)
+{
+    Register r;
+    const ExchangeFile good = readFixture("Spieler-1.KSPI");
+    ASSERT_EQ(good.players.size(), 2);
+    const struct {
+        int field;
+        const char *value;
+        const char *says;
+    } cases[] = {
+        {7, "ja", "Aktiv muss \"1\" oder \"0\" sein"},
+        {24, "", "SpBerHalleFeld muss"},
+        {0, "1234567890123", "Passnummer ist 13 Zeichen lang"},
+        {0, " A-9", "beginnt oder endet mit Leerzeichen"},
+        {20, "7", "NeuerPass muss 0, 1 oder 2 sein"},
+        {6, "20x7", "SpBerEndeJahr muss eine Jahreszahl sein"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        QList<PlayerLine> lines = good.players;
+        lines[1].values[c.field] = QString::fromLatin1(c.value);
+        const auto done = importLines(r.db(), lines);
+        ASSERT_FALSE(done.ok());
+        EXPECT_TRUE(done.error().startsWith("Zeile 3 der Spielerdatei: ")) << done.error().toStdString();
+        EXPECT_TRUE(done.error().contains(QString::fromUtf8(c.says))) << done.error().toStdString();
+        EXPECT_EQ(r.count(), 0);
+    }
+    QList<PlayerLine> shortLine = good.players;
+    shortLine[0].values.removeLast();
+    EXPECT_FALSE(importLines(r.db(), shortLine).ok());
+    EXPECT_EQ(r.count(), 0);
+    EXPECT_FALSE(sql::inTransaction(r.db()));
 }
 
 TEST(PlayerExchangeFile, NextNameSkipsExistingFilesAndWriteIsWhole)
@@ -195,6 +228,10 @@ TEST(PlayerExchange, PlayersWithoutPassNumberShareOneKey)
     PlayerLine a;
     a.line = 2;
     a.values = QStringList(kFieldCount, QString());
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (fields()[i].kind == FieldKind::Flag)
+            a.values[i] = "0";
+    }
     a.values[1] = "Ohne";
     PlayerLine b = a;
     b.line = 3;
@@ -270,4 +307,24 @@ TEST(PlayerExchange, ListsOnlyExchangeFilesWithTheirHeaders)
     EXPECT_EQ(QFileInfo(files[0].path).fileName(), "a.KSPI");
     EXPECT_EQ(files[1].header.clubName, QString::fromUtf8("TSV Grünwald"));
     EXPECT_TRUE(listFolder(home.path() + "leer/").isEmpty());
+}
+
+TEST(PlayerExchangeFile, FullDiskKeepsTheExportedFile)
+{
+    vm::test::SmallDisk disk;
+    SMALL_DISK_OR_SKIP(disk);
+    const ExchangeFile one = readFixture("Spieler-1.KSPI");
+    ASSERT_FALSE(one.players.isEmpty());
+    const QString path = disk.file("Spieler-1.KSPI");
+    ASSERT_TRUE(writeExchangeFile(path, one).ok());
+    const QByteArray good = test::readFile(path);
+    ExchangeFile many = one;
+    for (int i = 0; i < 300; ++i)
+        many.players << one.players.first();
+    disk.fillLeaving(0);
+    const Status s = writeExchangeFile(path, many);
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains("nicht genug Platz")) << s.error().toStdString();
+    EXPECT_TRUE(s.error().contains("Spieler-1.KSPI"));
+    EXPECT_EQ(test::readFile(path), good);
 }

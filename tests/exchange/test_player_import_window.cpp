@@ -175,6 +175,48 @@ TEST(TSpielerImport, ExportWritesOnlyMarkedPlayersAndMailsTheFile)
     EXPECT_EQ(file->players[1].values[0], "A-3");
 }
 
+// A mark survives the age-class choice hiding its row: every marked player is
+// written, the notice counts them and the header claims no class they leave.
+TEST(TSpielerImport, ExportWritesMarkedPlayersTheAgeClassChoiceHides)
+{
+    const struct {
+        QList<int> marked;   // rows under "alle Spieler/-innen": Adam (Frauen 30), Berg (Jugend 19)
+        QStringList passes;
+        const char *header;
+        const char *notice;
+    } cases[] = {
+        {{0, 1}, {"A-1", "A-2"}, "alle Spieler/-innen",
+         "Sie enthält 2 Spieler/-innen, davon 1 außerhalb der gewählten Altersklasse."},
+        {{0}, {"A-1"}, "alle Spieler/-innen", "Sie enthält 1 Spieler/-in, davon 1 außerhalb der gewählten Altersklasse."},
+        {{1}, {"A-2"}, "Jugend 19", "gespeichert !\n\nSie enthält 1 Spieler/-in."},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        f.player("A-1", "Adam", "Udo", "1990-01-01");
+        f.player("A-2", "Berg", "Eva", "2011-05-02");
+        TSpielerImport w(f.dm, f.club, nullptr, f.today);
+        auto *gs = child<QTableWidget>(w, "GS");
+        for (const int row : c.marked)
+            clickRow(gs, row);
+        auto *cmb = child<QComboBox>(w, "cmbAltersklasse");
+        cmb->setCurrentIndex(cmb->findText("Jugend 19"));
+        Q_EMIT cmb->activated(cmb->currentIndex());
+        ASSERT_EQ(column(gs, 0), (QStringList{"Berg"}));
+        child<QPushButton>(w, "btnExportSpeichern")->click();
+        ASSERT_EQ(f.messages.messages().size(), 1) << c.notice;
+        EXPECT_EQ(f.messages.messages()[0].icon, Icon::Information) << f.messages.texts().join('\n').toStdString();
+        EXPECT_TRUE(f.messages.messages()[0].text.endsWith(QString::fromUtf8(c.notice)))
+            << f.messages.messages()[0].text.toStdString();
+        const auto file = exchange::readExchangeFile(f.exportFolder() + w.DatName());
+        ASSERT_TRUE(file.ok()) << c.notice;
+        QStringList written;
+        for (const auto &p : file->players)
+            written << p.values[0];
+        EXPECT_EQ(written, c.passes) << c.notice;
+        EXPECT_EQ(file->header.ageClass, QString::fromUtf8(c.header)) << c.notice;
+    }
+}
+
 TEST(TSpielerImport, WithoutMailAddressesTheListIsOffButATypedAddressServes)
 {
     Fixture f;
@@ -194,7 +236,7 @@ TEST(TSpielerImport, ImportListsFilesAsksForAnotherClubAndImportsOnlyMarkedPlaye
     Fixture f;
     ASSERT_TRUE(test::writeFile(f.exportFolder() + "a.KSPI", test::readFile(kFixtures + "Spieler-1.KSPI")));
     QByteArray other = test::readFile(kFixtures + "bad-date.KSPI");
-    other.replace("\t60002\t", "\t99999\t");
+    other.replace("\t60002\t", "\t99999\t").replace("31.02.2020", "28.02.2020");
     ASSERT_TRUE(test::writeFile(f.exportFolder() + "b.kspi", other));
     f.player("A-102", "Vorher", "Bleibt", "2000-01-01");
     TSpielerImport w(f.dm, f.club, nullptr, f.today);
@@ -230,13 +272,23 @@ TEST(TSpielerImport, ImportListsFilesAsksForAnotherClubAndImportsOnlyMarkedPlaye
     EXPECT_EQ(f.count(), 1);
     EXPECT_EQ(f.count(QString::fromUtf8("Passnummer = 'A-102' AND Name = 'Öztürk'")), 1);
 
-    // Yes shows the other club's file; its bad date imports nothing and names the line.
+    // Yes shows the other club's file.
     f.messages.answer(Yes);
     clickRow(g2, 1);
     EXPECT_EQ(column(gx, 0), (QStringList{"A-102", "A-103"}));
+
+    // A file with a bad date is refused when opened: the message names file and
+    // line, nothing of it is shown, so nothing can be imported.
+    ASSERT_TRUE(test::writeFile(f.exportFolder() + "c.KSPI", test::readFile(kFixtures + "bad-date.KSPI")));
+    child<QPushButton>(w, "btnExportOrdner")->click();
+    ASSERT_EQ(g2->rowCount(), 3);
+    clickRow(g2, 2);
+    EXPECT_TRUE(f.messages.messages().last().text.contains("Zeile 3: \"31.02.2020\""));
+    EXPECT_TRUE(f.messages.messages().last().text.contains("c.KSPI"));
+    EXPECT_EQ(gx->rowCount(), 0);
     child<QPushButton>(w, "btnAllesMark1")->click();
     child<QPushButton>(w, "AdvGlowButton2")->click();
-    EXPECT_TRUE(f.messages.messages().last().text.contains("Zeile 3"));
+    EXPECT_EQ(f.messages.messages().last().text, "Es sind keine Spieler/-innen markiert !");
     EXPECT_EQ(f.count(), 1);
     EXPECT_EQ(f.messages.pendingAnswers(), 0);
 }

@@ -29,6 +29,10 @@ const Target kTargets[] = {
     {"exchange_file", &vm::fuzz::exchangeFile},
     {"result_files", &vm::fuzz::resultFiles},
     {"sheet_index", &vm::fuzz::sheetIndex},
+    {"club_list", &vm::fuzz::clubList},
+    {"backup_database", &vm::fuzz::backupDatabase},
+    {"version_file", &vm::fuzz::versionFile},
+    {"server_txt", &vm::fuzz::serverTxt},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};

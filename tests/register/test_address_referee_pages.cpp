@@ -23,6 +23,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace vm;
 
 namespace {
@@ -295,6 +298,7 @@ TEST(TabSchiri, CalendarMarksHolidaysAndSetsTheDate)
     ClubIdentity club;
     TabSchiri page(f.dm, club);
     showActive(page);
+    click(page, "AdvGlowButton3");
     auto *seit = child<QLineEdit>(page, "edSRSeit");
     type(page, "edSRSeit", "01052008");
     seit->findChild<QAction *>("actKalender")->trigger();
@@ -355,4 +359,96 @@ TEST(TabSchiri, RefereeListInNameOrder)
     EXPECT_GE(armel, 0) << text.toStdString();
     EXPECT_LT(armel, bauer);
     EXPECT_LT(bauer, zeller);
+}
+
+namespace {
+
+// What the two record pages have in common, by their control names.
+struct RecordPage {
+    const char *table, *newButton, *saveButton, *nameEdit, *lastEdit, *grid, *gridName;
+    std::function<std::unique_ptr<QWidget>(PageFixture &, const ClubIdentity &)> make;
+};
+
+const RecordPage kRecordPages[] = {
+    {"Adressen", "btnAdrNeu", "btnAdrSpeichern", "AdrName", "AdrBemerk", "DBGridAdressen", "AdrName",
+     [](PageFixture &f, const ClubIdentity &) { return std::unique_ptr<QWidget>(new TabAdressen(f.dm)); }},
+    {"Schiri", "AdvGlowButton3", "btnSchiriSpeichern", "SRName", "edSRSeit", "GSchiri", "SRName",
+     [](PageFixture &f, const ClubIdentity &club) { return std::unique_ptr<QWidget>(new TabSchiri(f.dm, club)); }},
+};
+
+int rows(PageFixture &f, const char *table)
+{
+    return f.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+}
+
+} // namespace
+
+// With no record shown the edits take no input, so nothing typed vanishes;
+// "new" pressed twice stores no empty record.
+TEST(RecordPages, WithoutARecordNothingIsTypedAndNoEmptyRecordIsStored)
+{
+    for (const RecordPage &p : kRecordPages) {
+        PageFixture f;
+        ClubIdentity club;
+        auto page = p.make(f, club);
+        showActive(*page);
+        auto *name = child<QLineEdit>(*page, p.nameEdit);
+        EXPECT_FALSE(name->isEnabled()) << p.table;
+        QTest::keyClicks(name, QStringLiteral("Meier"));
+        EXPECT_TRUE(name->text().isEmpty()) << p.table;
+        click(*page, p.saveButton);
+        click(*page, p.newButton);
+        click(*page, p.newButton);
+        click(*page, p.saveButton);
+        EXPECT_EQ(rows(f, p.table), 0) << p.table;
+
+        // "new" opens the edits; what is typed then is stored.
+        EXPECT_FALSE(name->isEnabled()) << p.table;
+        click(*page, p.newButton);
+        EXPECT_TRUE(name->isEnabled()) << p.table;
+        type(*page, p.nameEdit, QStringLiteral("Meier"));
+        click(*page, p.saveButton);
+        EXPECT_EQ(rows(f, p.table), 1) << p.table;
+        EXPECT_TRUE(name->isEnabled()) << p.table;
+        EXPECT_TRUE(f.messages.messages().isEmpty()) << p.table;
+    }
+}
+
+// Tab past the last edit of a new record stores it and keeps it shown: the
+// keys that follow edit that record, never another one.
+TEST(RecordPages, TabPastTheLastEditKeepsTheNewRecord)
+{
+    for (const RecordPage &p : kRecordPages) {
+        PageFixture f;
+        for (const char *n : {"Bauer", "Zeller"}) {
+            if (QLatin1String(p.table) == QLatin1String("Adressen"))
+                f.addresses({QLatin1String(n)});
+            else
+                f.exec(QStringLiteral("INSERT INTO Schiri (SRName, SRVorname) VALUES (?, 'Eva')"), {QLatin1String(n)});
+        }
+        ClubIdentity club;
+        auto page = p.make(f, club);
+        showActive(*page);
+        click(*page, p.newButton);
+        type(*page, p.nameEdit, QStringLiteral("Meier"));
+        auto *last = child<QLineEdit>(*page, p.lastEdit);
+        last->setFocus();
+        auto *grid = child<QTableView>(*page, p.grid);
+        // Tab until the grid has the focus (the address page's search lies between).
+        for (int i = 0; i < 3 && QApplication::focusWidget() != grid; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), grid) << p.table;
+        EXPECT_EQ(rows(f, p.table), 3) << p.table;
+        EXPECT_EQ(child<QLineEdit>(*page, p.nameEdit)->text(), QStringLiteral("Meier")) << p.table;
+        EXPECT_EQ(gridName(*page, p.grid, p.gridName), QStringLiteral("Meier")) << p.table;
+
+        // Back into the edits: the next keys change Meier.
+        type(*page, p.nameEdit, QStringLiteral("Meiser"));
+        click(*page, p.saveButton);
+        const QString names = f.scalar(QStringLiteral("SELECT group_concat(%1, ',') FROM (SELECT %1 FROM %2 ORDER BY %1)")
+                                           .arg(QLatin1String(p.gridName), QLatin1String(p.table)))
+                                  .toString();
+        EXPECT_EQ(names, QStringLiteral("Bauer,Meiser,Zeller")) << p.table;
+        EXPECT_TRUE(f.messages.messages().isEmpty()) << p.table;
+    }
 }

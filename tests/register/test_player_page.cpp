@@ -305,6 +305,40 @@ TEST(TabSpieler, NewPlayerWithExistingPassNumberIsDiscarded)
     EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Spieler").toInt(), 2);
 }
 
+// With no player shown the edits take no input; "Neu" pressed twice, or
+// "Speichern" on a new player nobody filled in, stores no empty player.
+TEST(TabSpieler, WithoutAPlayerNothingIsTypedAndNoEmptyPlayerIsStored)
+{
+    PlayerFixture f;
+    auto page = makePage(f);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    auto *name = child<QLineEdit>(*page, "Name");
+    for (QWidget *w : std::initializer_list<QWidget *>{name, child<QLineEdit>(*page, "EditPassnummer"),
+                                                       child<QCheckBox>(*page, "Korbhueter"),
+                                                       child<MaskedDatePicker>(*page, "edGebDat")})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    typeText(name, "Zöller");
+    EXPECT_TRUE(name->text().isEmpty());
+    QTest::mouseClick(child<QPushButton>(*page, "btnSpeichern"), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton);
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_TRUE(page->isInserting());
+    QTest::mouseClick(child<QPushButton>(*page, "btnSpeichern"), Qt::LeftButton);
+    EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Spieler").toInt(), 0);
+    EXPECT_FALSE(name->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton);
+    typeText(child<QLineEdit>(*page, "EditPassnummer"), "815");
+    typeText(name, "Zöller");
+    QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton); // stores Zöller first
+    ASSERT_TRUE(page->leave().ok());
+    EXPECT_EQ(f.scalar("SELECT group_concat(Passnummer || ' ' || Name) FROM Spieler").toString(),
+              QStringLiteral("815 Zöller"));
+    EXPECT_TRUE(f.messages.calls().isEmpty()) << f.messages.texts().join('\n').toStdString();
+}
+
 TEST(TabSpieler, NewPlayerIsStoredWithItsAgeClass)
 {
     PlayerFixture f;

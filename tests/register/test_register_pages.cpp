@@ -469,8 +469,28 @@ TEST(TabVereinRefresh, ListFileUpdatesAddsKeepsAndTheOwnClubIsChosenAgain)
     ASSERT_EQ(f.messages.calls().size(), 1);
     EXPECT_EQ(f.messages.calls().first().icon, Icon::Information);
     EXPECT_EQ(f.messages.calls().first().caption, QStringLiteral("Vereinsliste aktualisieren"));
-    EXPECT_EQ(f.messages.calls().first().text, QStringLiteral("Die Vereinsliste wurde aktualisiert."));
+    EXPECT_EQ(f.messages.calls().first().text,
+              QStringLiteral("Die Vereinsliste wurde aktualisiert: 1 Verein neu aufgenommen, 1 Verein geändert."));
     EXPECT_TRUE(serverConnected());
+
+    // The same file again, then one without clubs: the box says so and the list stays.
+    const QStringList after = f.clubRows();
+    struct Again { QStringList lines; const char *text; };
+    const Again again[] = {
+        {{"60002\tTSV Abtswind 1880\t1\t1\t1", "69999\tSV Würzburg-Süd\t1\t1\t2"},
+         "Die Vereinsliste ist bereits aktuell: Die Liste des Servers enthält keine neuen oder geänderten Vereine."},
+        {{"\tohne Nummer\t1\t1\t1"},
+         "Die Vereinsliste des Servers enthält keine Vereine; die Vereinsliste bleibt unverändert."},
+    };
+    for (const Again &a : again) {
+        f.messages.clear();
+        f.publish(a.lines);
+        child<QToolButton>(page, "btnRUVEL_Vereine_Aktu")->click();
+        ASSERT_EQ(f.messages.calls().size(), 1) << a.text;
+        EXPECT_EQ(f.messages.calls().first().icon, Icon::Information);
+        EXPECT_EQ(f.messages.calls().first().text, QString::fromUtf8(a.text));
+        EXPECT_EQ(f.clubRows(), after);
+    }
 }
 
 TEST(TabVereinRefresh, WithoutTheServerOrTheFileTheListStaysAndNoSuccessIsShown)

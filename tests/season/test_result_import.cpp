@@ -8,11 +8,15 @@
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
 #include "season/ResultImport.h"
+#include "season/Standings.h"
 #include "support/AssocServer.h"
+#include "support/RefusedCases.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -191,7 +195,7 @@ TEST(ResultCompare, RowsAgainstStoredMatches)
         {"same result", 5, 3, true, "5", "3", true, "5", false},
         {"checked now", 3, 1, false, "3", "1", true, "3", true},
         {"other result", 3, 1, false, "3", "2", false, "3", true},
-        {"postponed stored", -3, -3, false, "0", "0", false, "", true},
+        {"postponed stored", -3, -3, false, "0", "0", false, "verl.", true},
         {"no result on either side", -1, -1, false, "-1", "", false, "", false},
         {"result taken back", 2, 2, false, "-1", "", false, "2", true},
     };
@@ -417,4 +421,102 @@ TEST(ServerResults, ABrokenArchiveGivesFehler)
     EXPECT_EQ(read.warning, "Fehler");
     EXPECT_TRUE(read.rows.isEmpty());
     EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
+}
+
+TEST(ResultCodes, EveryScoreCodeIsImportedAndBadPairsChangeNothing)
+{
+    ImportDb s;
+    const int kb1 = s.load("KB1");
+    const int kb2 = s.load("KB2");
+    struct Stored {
+        const char *name;
+        QString line;
+        int plan, nr;
+        QString newHome, newAway;      // the grid's "neu" cells
+        int toreV1, toreV2, pkt1, pkt2, ausg;
+        QString ergText;
+    };
+    const QList<Stored> stored = {
+        {"awarded to home", ImportDb::resultLine("KB1", 1, "-7", "0", true), kb1, 1, "X", "0", -7, 0, 2, 0, 0, "X : 0"},
+        {"postponed", ImportDb::resultLine("KB1", 2, "-3", "-3", false), kb1, 2, "verl.", "", -3, -3, 0, 0, 0, "verl."},
+        {"cancelled", ImportDb::resultLine("KB1", 3, "-5", "-5", false), kb1, 3, "ausg.", "", -5, -5, 0, 0, 1, "ausg."},
+        {"no result", ImportDb::resultLine("KB2", 1, "-1", "", false), kb2, 1, "", "", -1, -1, 0, 0, 0, ""},
+        {"awarded to away", ImportDb::resultLine("KB2", 2, "0", "-7", false), kb2, 2, "0", "X", 0, -7, 0, 2, 0, "0 : X"},
+        {"both awarded", ImportDb::resultLine("KB2", 3, "-7", "-7", false), kb2, 3, "X", "X", -7, -7, 0, 0, 0, "X : X"},
+    };
+    QStringList lines;
+    for (const Stored &c : stored)
+        lines << c.line;
+    SkippedLines skipped;
+    const auto rows = s.rowsOf(lines, &skipped);
+    EXPECT_EQ(skipped.total(), 0) << skipped.note().toStdString();
+    ASSERT_EQ(rows.size(), stored.size());
+    for (const Stored &c : stored) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const ResultRow &r) { return r.planId == c.plan && r.spielNr == c.nr; });
+        ASSERT_NE(row, rows.end()) << c.name;
+        EXPECT_EQ(row->newHome, c.newHome) << c.name;
+        EXPECT_EQ(row->newAway, c.newAway) << c.name;
+    }
+    const auto saved = saveResults(s.db, rows);
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
+    for (const Stored &c : stored) {
+        const auto field = [&](const char *col) {
+            return s.value(QStringLiteral("SELECT %1 FROM Spielplan WHERE PlanID = ? AND SpielNr = ?").arg(col),
+                           {c.plan, c.nr});
+        };
+        EXPECT_EQ(field("ToreV1").toInt(), c.toreV1) << c.name;
+        EXPECT_EQ(field("ToreV2").toInt(), c.toreV2) << c.name;
+        EXPECT_EQ(field("PktV1").toInt(), c.pkt1) << c.name;
+        EXPECT_EQ(field("PktV2").toInt(), c.pkt2) << c.name;
+        EXPECT_EQ(field("Ausg").toInt(), c.ausg) << c.name;
+        EXPECT_EQ(field("ErgText").toString(), c.ergText) << c.name;
+    }
+    // Home's forfeit win counts without goals: team 1 leads after matchday 1 with 0 : 0 goals.
+    EXPECT_EQ(s.count("SELECT GGew FROM Tabellen WHERE PlanID = ? AND Spieltag = 1 AND Verein = 1", {kb1}), 1);
+    EXPECT_EQ(s.count("SELECT GTore + GGegen FROM Tabellen WHERE PlanID = ? AND Spieltag = 1 AND Verein = 1", {kb1}), 0);
+    // The stored tables are those a recomputation of the whole season gives.
+    const auto tables = [&] {
+        QStringList out;
+        QSqlQuery q(s.db);
+        EXPECT_TRUE(q.exec("SELECT * FROM Tabellen ORDER BY PlanID, Spieltag, Platz"));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                if (q.record().fieldName(i) != "LfdNr")   // renumbered by every recomputation
+                    row << q.value(i).toString();
+            out << row.join(';');
+        }
+        return out;
+    };
+    const QStringList afterSave = tables();
+    ASSERT_FALSE(afterSave.isEmpty());
+    // Up to the last matchday with a counted match: 1 (the forfeit) and 2.
+    ASSERT_TRUE(ComputeStandings(s.db, kb1, 1, 1).ok());
+    ASSERT_TRUE(ComputeStandings(s.db, kb2, 1, 2).ok());
+    EXPECT_EQ(tables().join('\n').toStdString(), afterSave.join('\n').toStdString());
+    // Read again, nothing differs: "bisher" shows the codes as "neu" does.
+    EXPECT_TRUE(filterResults(s.rowsOf(lines), {}, true).isEmpty());
+
+    // Pairs that are no score of the season tables: the line is skipped and counted, nothing is written.
+    struct Refused {
+        const char *name;
+        QString home, away;
+    };
+    const QList<Refused> refused = {
+        {"postponed on one side", "-3", "2"}, {"cancelled and postponed", "-5", "-3"},
+        {"awarded with goals", "-7", "3"},    {"unknown code", "-2", "0"},
+        {"away code alone", "4", "-5"},       {"away missing", "-7", ""},
+    };
+    for (const Refused &c : refused) {
+        const QByteArray before = sqliteDump(s.folders.data + "Velmora.mad");
+        SkippedLines sk;
+        const auto bad = s.rowsOf({ImportDb::resultLine("KB1", 1, c.home, c.away, false)}, &sk);
+        EXPECT_TRUE(bad.isEmpty()) << c.name;
+        EXPECT_EQ(sk.note(), "Eine Zeile der Serverdatei wurde übergangen: 1 mit einer ungültigen Zahl oder einem "
+                             "ungültigen Datum.")
+            << c.name;
+        ASSERT_TRUE(saveResults(s.db, bad).ok()) << c.name;
+        EXPECT_EQ(sqliteDump(s.folders.data + "Velmora.mad"), before) << c.name;
+    }
 }

@@ -224,6 +224,16 @@ TEST_F(SeasonPrints, ResultsPrintRangesDeductionAndZones)
     EXPECT_TRUE(render(kResultsTemplate, v, {"Temp", "Temp1"}).contains("Kreisliga Nord"));
 }
 
+TEST_F(SeasonPrints, DocumentNamesNameTheLeagueAndTheMatchdays)
+{
+    auto plan = load(printPlan("Bezirksliga Frauen", "2014", matches(), false, true, "2"));
+    EXPECT_EQ(resultsDocumentName(*plan, Output::Tables, 11, 11), "Tabelle Bezirksliga Frauen 11. Spieltag");
+    EXPECT_EQ(resultsDocumentName(*plan, Output::Results, 3, 5), "Ergebnisse Bezirksliga Frauen 3. bis 5. Spieltag");
+    EXPECT_EQ(resultsDocumentName(*plan, Output::ResultsAndTables, 2, 2),
+              "Ergebnisse und Tabelle Bezirksliga Frauen 2. Spieltag");
+    EXPECT_EQ(planDocumentName(*plan), "Spielplan Bezirksliga Frauen 2014");
+}
+
 TEST_F(SeasonPrints, SeasonRanges)
 {
     struct Case { const char *season; QDate from, to; };

@@ -225,6 +225,35 @@ TEST_F(Spielbetrieb, StoredForfeitShowsEmptyCellsAndSavingResetsIt)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
+// Emptying a goal cell with Delete alone is a change like typing: "speichern"
+// offers it at once, before a matchday change stores it.
+TEST_F(Spielbetrieb, DeleteAloneEnablesSaving)
+{
+    const int id = store(windowPlan(false, "KBD", standardMatches(2, 1)));
+    open();
+    loadPlan("Bezirksliga KBD");
+    click("btnErsterSpieltag");
+    click("btnErgebnisse");
+    auto *grid = child<QTableView>("GErg");
+    grid->setCurrentIndex(grid->model()->index(0, ResultsModel::ColHeimTore));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (!e->isHidden())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    // Pointing at the other goal cell takes the emptied one over.
+    grid->setCurrentIndex(grid->model()->index(0, ResultsModel::ColGastTore));
+    EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "");
+    EXPECT_TRUE(w->ResultsChanged());
+    EXPECT_TRUE(child<QWidget>("btnErgSpeichern")->isEnabled());
+    EXPECT_EQ(field(id, 1, "ToreV1"), 2);
+    click("btnErgSpeichern");
+    EXPECT_FALSE(child<QWidget>("btnErgSpeichern")->isEnabled());
+    EXPECT_EQ(field(id, 1, "ToreV1"), -1);
+}
+
 TEST_F(Spielbetrieb, CancelledLetterOnAPlayedMatch)
 {
     const int id = store(windowPlan(true, "KBC", standardMatches(2, 1)));

@@ -85,6 +85,8 @@ TEST(SheetButtons, ArchiveOpensTheEditorOnTheChosenSheet)
     sheet.season = "2013";
     sheet.clubName = "TV Test";
     sheet.league = "Kreisliga/";
+    sheet.ageClass = "Frauen";
+    sheet.team = "I";
     const QString path = app().folders.importExport + "TV Test - 1.vxb";
     ASSERT_TRUE(sheets::saveSheetFile(path, sheet).ok());
 

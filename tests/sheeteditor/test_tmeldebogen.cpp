@@ -5,11 +5,13 @@
 #include "core/Global.h"
 #include "core/Schema.h"
 #include "core/TDM.h"
+#include "sheets/SheetFile.h"
 #include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
 #include "sheets/ui/TfrmMeldebogenVerwalten.h"
 #include "core/widgets/GlobalUi.h"
 #include "support/MessagesDouble.h"
+#include "support/RefusedCases.h"
 #include "support/ShownColours.h"
 #include "support/TestHome.h"
 
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <iostream>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -436,6 +439,8 @@ TEST(TMeldebogen, UnknownLeagueAndOtherClubKeepTheRegistersAddress)
     combo(*a, "cmbSpielklasse")->setEditText("Oberliga Nord/");
     edit(*a, "edSchiri1")->setText("ohne Nummer");
     const QString path = f.exportFile("Fremd.vxb");
+    f.messages.answer(Ok); // the referee without number is not stored
+    f.messages.answer(Ok); // so there is none
     f.messages.answerFile(path);
     f.messages.answer(No);
     a->btnSpeichernClick();
@@ -490,6 +495,37 @@ TEST(TMeldebogen, OpeningFromTheArchiveRefreshesPermissionsInTheFile)
     EXPECT_EQ(b->currentSheetFile(), path);
     EXPECT_TRUE(test::readFile(path).contains("Spieler\tP-1\tAlt\tEva\t01.07.1990\t01.01.2013\t31.12.2015\t1\t0\t1\t1"));
     EXPECT_EQ(b->sheetPlayers().row(0)[PlayerRow::PermissionUntil], "31.12.2015");
+}
+
+// Opening writes the sheet back at once: a file that is not a sheet is refused
+// with its first wrong line, and neither it nor the database is written.
+TEST(TMeldebogen, OpeningARefusedFileWritesNothing)
+{
+    const auto cases = test::refusedCases(QStringLiteral(TEST_DATA_DIR "/sheets/refused"));
+    ASSERT_GE(cases.size(), 12);
+    EditorFixture f;
+    auto w = f.editor(QDate(2013, 1, 15));
+    const QString captain = "Schon da";
+    edit(*w, "edSpielfuehrer")->setText(captain);
+    const QString path = f.exportFile("Geoeffnet.vxb");
+    for (const test::RefusedCase &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(c.input, path));
+        const QByteArray fileBefore = test::sha256(path);
+        const QByteArray dbBefore = test::sqliteDump(f.dm.mainFile());
+        ASSERT_TRUE(dbBefore.contains("INSERT INTO Spieler"));
+        OnModal<TfrmMeldebogenVerwalten> archive(
+            [](TfrmMeldebogenVerwalten &d) { d.findChild<QPushButton *>("btnLaden")->click(); });
+        f.messages.clear();
+        f.messages.answer(No); // the sheet on screen is not saved first
+        w->btnLadenClick();
+        EXPECT_EQ(f.messages.texts().value(1).toStdString(), c.expected(path).toStdString());
+        EXPECT_EQ(test::sha256(path), fileBefore);
+        EXPECT_EQ(test::sqliteDump(f.dm.mainFile()), dbBefore);
+        EXPECT_EQ(w->currentSheetFile(), QString());
+        EXPECT_EQ(edit(*w, "edSpielfuehrer")->text(), captain);
+    }
 }
 
 TEST(TMeldebogen, CloseAsksOnlyWhenUnsavedAndEmptiesTheTempFolder)
@@ -572,4 +608,158 @@ TEST(TMeldebogen, PaperReadsInEverySkin)
         w->hide();
     }
     ASSERT_TRUE(ApplySkin(kDefaultSkin, nullptr).ok());
+}
+
+TEST(TMeldebogen, SaveIntoAFolderThatCannotBeWrittenSaysSoAndStaysUnsaved)
+{
+    EditorFixture f;
+    auto w = f.editor(QDate(2013, 1, 15));
+    chooseTeam(*w);
+    edit(*w, "edTrikot1")->setText("blau");
+    // A read-only import-export folder. Root writes there all the same; then
+    // the folder becomes a file, so nothing can be written below it either.
+    const QString folder = f.dm.folders().importExport;
+    const QFileDevice::Permissions before = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (test::writeFile(folder + "probe", "x")) {
+        std::cout << "[ INFO ] running as root: the import-export folder is replaced by a file\n";
+        QFile::setPermissions(folder, before);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(test::writeFile(folder.chopped(1), "kein Ordner"));
+    }
+    const QString path = folder + "Blau.vxb";
+    f.messages.answer(Ok); // no referees
+    f.messages.answerFile(path);
+    w->btnSpeichernClick();
+    QFile::setPermissions(folder, before);
+
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    EXPECT_FALSE(f.messages.sawText("wurde gespeichert !"));
+    QStringList errors;
+    for (const test::Call &c : f.messages.messages())
+        if (c.icon == Icon::Error)
+            errors << c.text;
+    ASSERT_EQ(errors.size(), 1) << f.messages.texts().join("\n").toStdString();
+    EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(path))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("NICHT gespeichert")) << errors[0].toStdString();
+    EXPECT_FALSE(w->gespeichert());
+    EXPECT_EQ(w->currentSheetFile(), QString());
+    EXPECT_EQ(w->windowTitle(), "Mannschafts- Meldebogen");
+
+    // Closing still asks; Abbrechen keeps the window and what was typed.
+    f.messages.clear();
+    f.messages.answer(Cancel);
+    EXPECT_FALSE(w->closeQuery());
+    ASSERT_EQ(questions(f.messages).size(), 1);
+    EXPECT_EQ(questions(f.messages)[0].caption, "Mannschafts-Meldebogen speichern");
+    EXPECT_EQ(edit(*w, "edTrikot1")->text(), "blau");
+}
+
+TEST(TMeldebogen, AbbrechenOnTheSaveQuestionKeepsTheSheetAndIsTheEscAnswer)
+{
+    EditorFixture f;
+    // Every way of leaving an unsaved sheet asks; Abbrechen stays with it.
+    const struct {
+        const char *way;
+        std::function<void(TMeldebogen &)> leave;
+    } ways[] = {
+        {"close", [](TMeldebogen &w) { EXPECT_FALSE(w.closeQuery()); }},
+        {"new", [](TMeldebogen &w) { w.btnNeuClick(); }},
+        {"open", [](TMeldebogen &w) { w.btnLadenClick(); }},
+    };
+    for (const auto &way : ways) {
+        auto w = f.editor(QDate(2013, 1, 15));
+        chooseTeam(*w);
+        edit(*w, "edTrikot2")->setText("rot");
+        OnModal<TfrmMeldebogenVerwalten> archive([](TfrmMeldebogenVerwalten &) {});
+        f.messages.answer(Cancel);
+        way.leave(*w);
+        const auto asked = questions(f.messages);
+        ASSERT_EQ(asked.size(), 1) << way.way;
+        EXPECT_EQ(asked[0].buttons, Yes | No | Cancel) << way.way;
+        EXPECT_EQ(edit(*w, "edTrikot2")->text(), "rot") << way.way;
+        EXPECT_EQ(combo(*w, "cmbMannschaft")->currentText(), "II") << way.way;
+        EXPECT_FALSE(w->gespeichert()) << way.way;
+        EXPECT_EQ(archive.runs, 0) << way.way;
+        f.messages.clear();
+    }
+
+    // Ja with a save that stops keeps the sheet too.
+    auto w = f.editor(QDate(2013, 1, 15));
+    edit(*w, "edTrikot2")->setText("rot");
+    f.messages.answer(Yes);
+    w->btnNeuClick();
+    EXPECT_TRUE(f.messages.sawText("Erfassen Sie eine Spielklasse !"));
+    EXPECT_EQ(edit(*w, "edTrikot2")->text(), "rot");
+    f.messages.clear();
+
+    // Esc on the shown window: the question comes, Abbrechen leaves it open.
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    f.messages.answer(Cancel);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(questions(f.messages).size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(edit(*w, "edTrikot2")->text(), "rot");
+    f.messages.answer(No);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(TMeldebogen, TypedRefereeNamesTakeTheRegistersNumberOrSayTheyAreNotStored)
+{
+    EditorFixture f;
+    auto w = f.editor(QDate(2013, 1, 15));
+    chooseTeam(*w);
+    // Typed as the user types: case and umlauts folded, either order.
+    QTest::keyClicks(edit(*w, "edSchiri1"), "paul PFIFF");
+    QTest::keyClicks(edit(*w, "edSchiri2"), "Arger, Ida");
+    // A dropped referee typed over is another person: the number does not stay.
+    w->showPanelSource(PanelSource::Referees);
+    ASSERT_TRUE(drop(*w, "edSchiri3", 1));
+    ASSERT_EQ(child<QLabel>(*w, "lblSRNummer3")->text(), "SR-7");
+    edit(*w, "edSchiri3")->selectAll();
+    QTest::keyClicks(edit(*w, "edSchiri3"), "Max Muster");
+
+    const QString path = f.exportFile("Schiris.vxb");
+    f.messages.answer(Ok); // Max Muster is not stored
+    f.messages.answerFile(path);
+    f.messages.answer(No);
+    w->btnSpeichernClick();
+    const auto asked = questions(f.messages);
+    ASSERT_GE(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains("Schiedsrichter 3: \u201EMax Muster\u201C")) << asked[0].text.toStdString();
+    EXPECT_FALSE(asked[0].text.contains("Schiedsrichter 1"));
+    EXPECT_EQ(asked[0].defaultButton, Cancel);
+    for (const test::Call &c : asked)
+        EXPECT_NE(c.caption, "Keine Schiedsrichter gemeldet");
+    EXPECT_EQ(f.messages.pendingAnswers(), 0);
+
+    EXPECT_EQ(child<QLabel>(*w, "lblSRNummer1")->text(), "SR-7");
+    EXPECT_EQ(edit(*w, "edSchiriTel1")->text(), "0911 7");
+    EXPECT_EQ(child<QLabel>(*w, "lblSRNummer2")->text(), "SR-9");
+    EXPECT_EQ(child<QLabel>(*w, "lblSRNummer3")->text(), "");
+    const QByteArray stored = test::readFile(path);
+    EXPECT_TRUE(stored.contains("\r\nSchiri1\tpaul PFIFF\tSR-7\t0911 7\tSR-7\tPfiff\tPaul\t")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("\r\nSchiri3\t\r\n")) << stored.toStdString();
+    // The print shows what the file holds.
+    const Sheet file = loadSheetFile(path).value();
+    const SheetPrintJob job = w->printJob();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(job.sheet.referees[i].name, file.referees[i].name) << i;
+        EXPECT_EQ(job.sheet.referees[i].number, file.referees[i].number) << i;
+    }
+    EXPECT_EQ(job.refereePhones[2], QString());
+
+    // A name alone is no referee: the no-referee question comes as well.
+    auto alone = f.editor(QDate(2013, 1, 15));
+    chooseTeam(*alone);
+    QTest::keyClicks(edit(*alone, "edSchiri1"), "Max Muster");
+    f.messages.answer(Ok);
+    f.messages.answer(Cancel);
+    alone->btnSpeichernClick();
+    const auto second = questions(f.messages);
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[1].caption, "Keine Schiedsrichter gemeldet");
+    EXPECT_FALSE(alone->gespeichert());
 }

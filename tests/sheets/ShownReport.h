@@ -11,6 +11,7 @@ namespace vm::test {
 
 struct ShownReport {
     QString templateName;
+    QString documentName;
     QHash<QString, QString> texts;
     QHash<QString, QColor> fills;
 
@@ -19,6 +20,7 @@ struct ShownReport {
     {
         ShownReport s;
         s.templateName = r.templateName();
+        s.documentName = r.documentName();
         for (const report::Page &page : r.document().pages)
             for (const report::Item &it : page.items)
                 if (!it.name.isEmpty()) {

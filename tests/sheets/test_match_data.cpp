@@ -150,15 +150,18 @@ TEST(MatchData, GuestPrintShowsMatchDataAndLineUpOfTeamB)
     const SheetMatchData sheet{"x.VXB", "2012", "Bezirksliga", "Frauen", "Uta Berg", "rot", "gelb"};
     MatchReportFields f = chosen(db, "12", &sheet);
     f.official2 = "Jan Kurz";
-    Printed p(db, f, test::lineUpOfTwo());
+    LineUp lineUp = test::lineUpOfTwo();
+    lineUp[5].jersey = "6";       // numbered, but nobody in the row
+    Printed p(db, f, lineUp);
 
+    EXPECT_EQ(printedObject(p.record, "MemT26"), "");
     EXPECT_EQ(printedObject(p.record, "Memo1"), "Spielbericht Nummer  12  -  Bezirksliga");
     EXPECT_EQ(printedObject(p.record, "Memo2"), "Meisterschaftsspiel");
     EXPECT_EQ(printedObject(p.record, "Memo3"), "Frauen");
     EXPECT_EQ(printedObject(p.record, "MKenn"), "MK-4711");
-    EXPECT_EQ(printedObject(p.record, "Memo4"), "Datum: 01.06.2012");
-    EXPECT_EQ(printedObject(p.record, "Memo5"), "Spielort: Sportplatz Wiesentheid");
-    EXPECT_EQ(printedObject(p.record, "Memo6"), "Spielbeginn: 14:30 Uhr");
+    EXPECT_EQ(printedObject(p.record, "Memo4"), "01.06.2012");
+    EXPECT_EQ(printedObject(p.record, "Memo5"), "Sportplatz Wiesentheid");
+    EXPECT_EQ(printedObject(p.record, "Memo6"), "14:30 Uhr");
     EXPECT_EQ(printedObject(p.record, "Memo16"), "Mannschaft A: SV Wiesentheid");
     EXPECT_EQ(printedObject(p.record, "Memo35"), "Mannschaft B: TSV Abtswind");
     EXPECT_EQ(printedObject(p.record, "Memo39"), "Betreuer 1:  Uta Berg");
@@ -172,11 +175,14 @@ TEST(MatchData, GuestPrintShowsMatchDataAndLineUpOfTeamB)
     EXPECT_EQ(p.copies, 1);
 
     // On paper: the texts, and team B's first row as one line under its heading.
-    for (const char *s : {"Spielbericht Nummer\\s+12\\s+-\\s+Bezirksliga", "Datum: 01\\.06\\.2012",
-                          "Spielort: Sportplatz Wiesentheid", "Spielbeginn: 14:30 Uhr",
+    // Each value once, under the label of its box.
+    for (const char *s : {"Spielbericht Nummer\\s+12\\s+-\\s+Bezirksliga", "Datum\\s+Spielbeginn\\s+Spielort / Halle\\s+"
+                          "01\\.06\\.2012\\s+14:30 Uhr\\s+Sportplatz Wiesentheid",
                           "Mannschaft A: SV Wiesentheid", "Betreuer 1:\\s+Uta Berg",
                           "Trikotfarbe Korbhüterin:\\s+gelb"})
         EXPECT_TRUE(p.pdf.contains(QRegularExpression(QString::fromUtf8(s)))) << s;
+    for (const char *twice : {"Datum:", "Spielort:", "Spielbeginn:"})
+        EXPECT_FALSE(p.pdf.contains(QString::fromUtf8(twice))) << twice;
     const int teamB = p.pdf.indexOf(QStringLiteral("Mannschaft B: TSV Abtswind"));
     ASSERT_GE(teamB, 0) << p.pdf.toStdString();
     EXPECT_TRUE(p.pdf.mid(teamB).contains(

@@ -105,9 +105,10 @@ TEST(TMeldebogenDaten, PresetMatchOfTheOwnClubAsGuestTakesTheSheetData)
         ASSERT_EQ(recorder.count(), 1) << recorder.lastError().toStdString();
         const QString pdf = report::test::pdfText(recorder.last().pdfPath);
         EXPECT_TRUE(pdf.contains(QRegularExpression("Spielbericht Nummer\\s+12\\s+-\\s+Bezirksliga")));
-        EXPECT_TRUE(pdf.contains("Datum: 01.06.2012"));
-        EXPECT_TRUE(pdf.contains("Spielort: Sportplatz Wiesentheid"));
-        EXPECT_TRUE(pdf.contains("Spielbeginn: 14:30 Uhr"));
+        EXPECT_TRUE(pdf.contains("01.06.2012"));
+        EXPECT_TRUE(pdf.contains("Sportplatz Wiesentheid"));
+        EXPECT_TRUE(pdf.contains("14:30 Uhr"));
+        EXPECT_FALSE(pdf.contains("Datum:"));
         EXPECT_TRUE(pdf.contains("Mannschaft A: SV Wiesentheid"));
         EXPECT_FALSE(pdf.contains("Betreuer 2:"));
         EXPECT_FALSE(pdf.contains("Trikotfarbe Feldspielerinnen:  "));

@@ -218,6 +218,22 @@ TEST_F(MatchReportWindow, ChosenMatchMarksUnderAgePlayersWhoCannotBePlaced)
     EXPECT_FALSE(role(*w, "GSpieler", rowOf(*w, "GSpieler", "Zehn"), 0, Qt::ForegroundRole).isValid());
 }
 
+TEST_F(MatchReportWindow, ChosenMatchPresetsTheOwnClubsTeam)
+{
+    // Home 60002, guest 60003; another club keeps what the user had chosen.
+    const struct { const char *club; bool before; const char *checked; } cases[] = {
+        {"60002", true, "chkMannschaftA"}, {"60003", false, "chkMannschaftB"}, {"69999", true, "chkMannschaftB"},
+    };
+    for (const auto &c : cases) {
+        club.number = c.club;
+        auto w = open();
+        if (c.before)
+            child<QRadioButton>(*w, "chkMannschaftB")->setChecked(true);
+        chooseMatch(*w);
+        EXPECT_TRUE(child<QRadioButton>(*w, c.checked)->isChecked()) << c.club;
+    }
+}
+
 TEST_F(MatchReportWindow, LineUpRowsAreRemovedDraggedNumberedAndPrinted)
 {
     auto w = open();

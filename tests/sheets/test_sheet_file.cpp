@@ -1,6 +1,8 @@
 // The sheet file ".vxb": the exact layout other installations read, the
 // round trip through the file, hand-made Windows-1252 files and cut files.
 #include "sheets/SheetFile.h"
+#include "support/SmallDisk.h"
+#include "support/RefusedCases.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -288,6 +290,37 @@ TEST(SheetFile, CutFilesLeaveTheMissingFieldsEmpty)
     EXPECT_EQ(head.clubName, QStringLiteral("TSV Grünwald"));
 }
 
+// Files that are not sheets, one fixture folder each: refused whole with the
+// file, the first wrong line and what is wrong, and the file left as it was.
+TEST(SheetFile, RefusedFilesNameTheFirstWrongLine)
+{
+    const auto cases = vm::test::refusedCases(kData + QStringLiteral("refused"));
+    ASSERT_GE(cases.size(), 12);
+    for (const vm::test::RefusedCase &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QByteArray before = vm::test::sha256(c.input);
+        const auto s = loadSheetFile(c.input);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().toStdString(), c.expected(c.input).toStdString());
+        EXPECT_EQ(vm::test::sha256(c.input), before);
+    }
+    // The good fixtures and what the writer makes pass the same check.
+    for (const char *name : {"Halle 2012-2013.vxb", "Hand Feld 2013.vxb"}) {
+        const auto s = loadSheetFile(kData + QString::fromLatin1(name));
+        EXPECT_TRUE(s.ok()) << name << s.error().toStdString();
+    }
+    Sheet noPlayers = fullSheet(false);
+    noPlayers.players.clear();
+    noPlayers.referees[0] = RefereeEntry();
+    noPlayers.dates.clear();
+    for (const Sheet &sheet : {fullSheet(true), fullSheet(false), noPlayers}) {
+        const vm::Status s = checkSheetBytes(sheetBytes(sheet), QStringLiteral("x.vxb"));
+        EXPECT_TRUE(s.ok()) << s.error().toStdString();
+        const QByteArray lf = QByteArray(sheetBytes(sheet)).replace("\r\n", "\n");
+        EXPECT_TRUE(checkSheetBytes(lf, QStringLiteral("x.vxb")).ok());
+    }
+}
+
 TEST(SheetFile, SavedFileIsReplacedWholeAndReadBack)
 {
     QTemporaryDir dir;
@@ -306,4 +339,31 @@ TEST(SheetFile, SavedFileIsReplacedWholeAndReadBack)
     const auto missing = loadSheetFile(dir.filePath(QStringLiteral("fehlt.vxb")));
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(missing.error().contains(QStringLiteral("nicht gelesen")));
+}
+
+TEST(SheetFile, FullDiskKeepsTheSavedSheetAndSaysSo)
+{
+    // A sheet save on a full disk used to leave an empty file reported as saved.
+    for (const qint64 freeLeft : {qint64(0), qint64(4096)}) {
+        SCOPED_TRACE(freeLeft);
+        vm::test::SmallDisk disk;
+        SMALL_DISK_OR_SKIP(disk);
+        const QString path = disk.file(QStringLiteral("Meldebogen.vxb"));
+        Sheet small = fullSheet(true);
+        small.players = {};
+        ASSERT_TRUE(saveSheetFile(path, small).ok());
+        const QByteArray good = vm::test::readFile(path);
+        disk.fillLeaving(freeLeft);
+
+        Sheet big = fullSheet(false);
+        for (int i = 0; i < 40; ++i)
+            big.players.append(player("123456", QStringLiteral("Müller-%1").arg(i), QStringLiteral("Anna"),
+                                      "01.01.2000", "1", "1", "0"));
+        const vm::Status s = saveSheetFile(path, big);
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QStringLiteral("nicht genug Platz"))) << s.error().toStdString();
+        EXPECT_EQ(vm::test::readFile(path), good);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("Meldebogen")),
+                  QStringList{QStringLiteral("Meldebogen.vxb")});
+    }
 }

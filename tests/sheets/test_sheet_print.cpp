@@ -8,6 +8,7 @@
 #include "ShownReport.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ TEST_F(SheetPrintTest, SheetWithPlayersShowsTheFilledSheetThenTheRegistration)
     // The sheet: composed texts as they are printed.
     const Shown &sheet = shown[0];
     EXPECT_EQ(sheet.texts["edSpieljahr"], "2012/2013  - Halle");
+    EXPECT_EQ(sheet.documentName, "Meldebogen Jugend 15 II 2012/2013");
     EXPECT_EQ(sheet.texts["edSchiri1"], "SR-1047 Paul Pfeiffer, Am Anger 5");
     EXPECT_EQ(sheet.texts["edSchiri2"], " ");
     EXPECT_EQ(sheet.texts["edSchiriTel3"], "09383 555");
@@ -141,7 +143,10 @@ TEST_F(SheetPrintTest, SheetWithPlayersShowsTheFilledSheetThenTheRegistration)
     const Shown &players = shown[1];
     EXPECT_EQ(players.texts["edSpieljahr"], "Spieljahr 2012/2013");
     EXPECT_EQ(players.texts["edMannschaft"], "Mannschaft  II");
+    EXPECT_EQ(players.documentName, "Spielermeldung Jugend 15 II 2012/2013");
     const QString list = pdfText(1);
+    EXPECT_EQ(players.texts["edOrtDatum"], "97355 Abtswind, 20. Oktober 2012");
+    EXPECT_TRUE(list.contains(QRegularExpression("Ort, Datum\\s+97355 Abtswind, 20\\. Oktober 2012"))) << list.toStdString();
     for (const char *expected : {"Spielermeldung", "TSV Abtswind", "60003", "Bezirksliga Süd", "Jugend 15",
                                  "Seite 1 von 1"})
         EXPECT_TRUE(list.contains(QString::fromUtf8(expected))) << expected << "\n" << list.toStdString();

@@ -51,6 +51,8 @@ struct PrintFixture {
             p[PlayerRow::Surname] = name;
             p[PlayerRow::FirstName] = "Eva";
             p[PlayerRow::BirthDate] = "01.07.1990";
+            p[PlayerRow::Indoor] = p[PlayerRow::Outdoor] = "1";
+            p[PlayerRow::Goalkeeper] = "0";
             s.players.append(p);
         }
         EXPECT_TRUE(test::writeSheetFile(path, s));
@@ -145,4 +147,18 @@ TEST(TMeldebogenPrint, FailedSaveStillPrintsAndASavedSheetPrintsAtOnce)
     EXPECT_EQ(f.firstCall(test::CallKind::SaveFile), -1);
     ASSERT_EQ(f.templates(), QStringList({kSheetTemplate}));
     EXPECT_TRUE(f.printed[0].texts.value("edVerein").isEmpty());
+}
+
+TEST(TMeldebogenPrint, BlankFormOfANewSheetNeedsNoSave)
+{
+    PrintFixture f;
+    auto w = std::make_unique<TMeldebogen>(f.db.dm, f.club, QString(), nullptr, QDate(2013, 1, 15));
+    f.db.messages.clear();
+    ASSERT_FALSE(w->gespeichert());
+    trigger(*w, "mnuDruck4");
+    EXPECT_TRUE(f.db.messages.messages().isEmpty()) << f.db.messages.texts().join("\n").toStdString();
+    EXPECT_EQ(f.firstCall(test::CallKind::SaveFile), -1);
+    ASSERT_EQ(f.templates(), QStringList({kSheetTemplate}));
+    EXPECT_TRUE(f.printed[0].texts.value("edVerein").isEmpty());
+    EXPECT_FALSE(w->gespeichert());
 }

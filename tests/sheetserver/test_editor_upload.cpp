@@ -4,6 +4,7 @@
 #include "core/Schema.h"
 #include "core/TDM.h"
 #include "sheets/ui/TMeldVonServer.h"
+#include "sheets/ui/TMannschaftsmeldung.h"
 #include "sheets/ui/TMeldebogen.h"
 #include "support/MessagesDouble.h"
 
@@ -87,6 +88,68 @@ TEST(EditorUpload, SaveFirstThenUploadAndAFailedPutSaysNotStored)
     w.btnMeldAufServerClick();
     EXPECT_NE(f.messages.texts().last(), "Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !");
     EXPECT_TRUE(f.messages.texts().last().contains("NICHT auf dem Server gespeichert"));
+}
+
+TEST(EditorUpload, EmptiedTeamMakesTheSheetUnsavedAndTheUploadStoresItFirst)
+{
+    Editor f;
+    ASSERT_TRUE(f.road.server.isRunning()) << f.road.server.error().toStdString();
+    // A saved sheet with four players.
+    Sheet s;
+    s.indoor = false;
+    s.season = "2026";
+    s.clubNumber = f.club.number;
+    s.clubName = f.club.name;
+    s.league = "Kreisliga/";
+    s.ageClass = "Frauen";
+    s.team = "II";
+    for (const char *pass : {"P-1", "P-2", "P-3", "P-4"}) {
+        PlayerRow p;
+        p[PlayerRow::PassNumber] = pass;
+        p[PlayerRow::Surname] = QString("Name ") + pass;
+        p[PlayerRow::Indoor] = p[PlayerRow::Outdoor] = "1";
+        p[PlayerRow::Goalkeeper] = "0";
+        s.players.append(p);
+    }
+    const QString path = f.dm.folders().importExport + "Vier.vxb";
+    ASSERT_TRUE(saveSheetFile(path, s).ok());
+    TMeldebogen w(f.dm, f.club, path, nullptr, QDate(2026, 3, 2));
+    w.LoadSheetFile();
+    ASSERT_TRUE(w.gespeichert()) << f.messages.texts().join("\n").toStdString();
+    ASSERT_EQ(w.sheetPlayers().count(), 4);
+
+    // Every player removed in the team registration.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<TMannschaftsmeldung *>(QApplication::activeModalWidget())) {
+            while (d->players().hasPlayers())
+                d->GMClick(0);
+            d->reject();
+        }
+    });
+    timer.start(20);
+    w.btnMannschaftsmeldungClick();
+    timer.stop();
+    ASSERT_FALSE(w.sheetPlayers().hasPlayers());
+    EXPECT_FALSE(w.gespeichert());
+
+    // The upload saves first (no referees: OK; same file; no players added now).
+    f.messages.clear();
+    f.messages.answer(Yes);
+    f.messages.answer(Ok);
+    f.messages.answerFile(path);
+    f.messages.answer(No);
+    w.btnMeldAufServerClick();
+    ASSERT_EQ(f.messages.texts().last(), "Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !")
+        << f.messages.texts().join("\n").toStdString();
+    EXPECT_EQ(f.messages.calls().first().text,
+              "Der Mannschafts-Meldebogen wurde noch nicht gespeichert !\n\nJetzt speichern ?\n");
+    EXPECT_FALSE(readFile(path).contains("Spieler\t"));
+    const QString stem = QStringLiteral("60003-%1-%2-1").arg(w.findChild<QComboBox *>("cmbSpielklasse")->currentIndex())
+                             .arg(w.findChild<QComboBox *>("cmbAltersklasse")->currentIndex());
+    EXPECT_EQ(readFile(f.road.base() + "Meldebogen/2026/" + stem + ".vxb"), readFile(path));
+    const QStringList index = QString::fromLatin1(readFile(f.road.base() + "Daten/" + stem + ".MBG")).split(';');
+    EXPECT_EQ(index.value(6), "0") << index.join(";").toStdString();
 }
 
 TEST(EditorUpload, ServerListHidesTheEditorMeanwhile)

@@ -5,8 +5,12 @@
 
 #include "core/Win1252.h"
 #include "platform/cab/Cab.h"
+#include "support/RefusedCases.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 
 using namespace vm;
 using namespace vm::sheets;
@@ -53,19 +57,23 @@ TEST(SheetServerNames, IndexLineIsTenFieldsWindows1252WithCrLf)
     EXPECT_EQ(back.first().fields.size(), int(IndexLine::FieldCount));
 }
 
-TEST(SheetServerNames, IndexReaderKeepsTenFieldsWhateverTheLines)
+TEST(SheetServerNames, IndexReaderSkipsAndCountsLinesWithoutTenFields)
 {
-    struct Case { QByteArray text; int lines; QString club; QString fileName; } cases[] = {
-        {"", 0, "", ""},
-        {"\r\n\r\n  \n", 0, "", ""},
-        {"Feld;2026;Club A", 1, "Club A", ""},                                   // cut short
-        {"Feld;2026;Club A;L;A;I;0;01.05.2026;x.vxb;1;extra;more\n", 1, "Club A", "x.vxb"},
-        {"a;b;c;d;e;f;g;h;i;j\rk;l;m\n", 2, "c", "i"},                          // bare CR ends a line
-        {QByteArray("\x80;\x81;\xff\x00;", 7), 1, QString::fromUtf8("\xc3\xbf") + QChar(0), ""},
+    struct Case { QByteArray text; int lines; int skipped; QString club; QString fileName; } cases[] = {
+        {"", 0, 0, "", ""},
+        {"\r\n\r\n  \n", 0, 0, "", ""},
+        {"Feld;2026;Club A", 0, 1, "", ""},                                           // cut short
+        {"Feld;2026;Club A;L;A;I;0;01.05.2026;x.vxb;1;extra;more\n", 0, 1, "", ""},
+        {"Feld;2026;TV; Müllheim;L;A;I;0;01.05.2026;x.vxb;1\n", 0, 1, "", ""},        // ";" inside a value
+        {"a;b;c;d;e;f;g;h;i;j\rk;l;m\n", 1, 1, "c", "i"},                           // bare CR ends a line
+        {QByteArray("\x80;\x81;\xff\x00;", 7), 0, 1, "", ""},
+        {QByteArray("\x80;;\xff\x00;;;;;;;", 12), 1, 0, QString::fromUtf8("\xc3\xbf") + QChar(0), ""},
     };
     for (const Case &c : cases) {
-        const QVector<IndexLine> lines = parseIndexLines(c.text);
+        int skipped = 0;
+        const QVector<IndexLine> lines = parseIndexLines(c.text, &skipped);
         ASSERT_EQ(lines.size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(skipped, c.skipped) << c.text.toStdString();
         for (const IndexLine &l : lines)
             EXPECT_EQ(l.fields.size(), int(IndexLine::FieldCount));
         if (c.lines) {
@@ -73,6 +81,9 @@ TEST(SheetServerNames, IndexReaderKeepsTenFieldsWhateverTheLines)
             EXPECT_EQ(lines.first().field(IndexLine::FileName), c.fileName);
         }
     }
+    EXPECT_EQ(skippedIndexLinesNote(0), "");
+    EXPECT_EQ(skippedIndexLinesNote(1), "Eine Zeile der Liste auf dem Server wurde übergangen: Sie hat nicht zehn Felder.");
+    EXPECT_EQ(skippedIndexLinesNote(3), "3 Zeilen der Liste auf dem Server wurden übergangen: Sie haben nicht zehn Felder.");
 }
 
 TEST(SheetServerList, SeasonChoicesAndPreselectionByMonth)
@@ -167,7 +178,16 @@ TEST(SheetServerUpload, AFailedPutSaysTheSheetWasNotStored)
     QDir(road.base() + "Daten").removeRecursively();
     Notice n = uploadSheet(r);
     EXPECT_EQ(n.icon, Icon::Error);
-    EXPECT_TRUE(n.text.contains("NICHT auf dem Server gespeichert")) << n.text.toStdString();
+    EXPECT_EQ(n.text, "Die Meldebogen-Datei wurde übertragen, ihre Indexzeile „Daten/60003-2-5-1.MBG“ aber nicht.\n\n"
+                      "Der Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !");
+
+    // The season folder cannot be made (a file stands in its place): the sheet itself does not arrive.
+    QDir(road.base() + "Meldebogen").removeRecursively();
+    writeFile(road.base() + "Meldebogen", "kein Ordner");
+    n = uploadSheet(r);
+    EXPECT_EQ(n.text, "Die Meldebogen-Datei „Meldebogen/2025-2026/60003-2-5-1.vxb“ konnte nicht auf den Server "
+                      "übertragen werden.\n\nDer Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !");
+    QFile::remove(road.base() + "Meldebogen");
 
     // Server gone.
     road.server.stop();
@@ -266,3 +286,62 @@ TEST(SheetServerRoad, UploadBuildArchiveList)
 }
 
 } // namespace
+
+namespace {
+// Every file below a folder with its bytes' hash.
+QStringList treeOf(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        out << path.mid(folder.size()) + (QFileInfo(path).isDir() ? QString() : " " + sha256(path));
+    }
+    out.sort();
+    return out;
+}
+} // namespace
+
+TEST(SheetServerUpload, ValuesTheServersListCannotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    ServerRoad road;
+    ASSERT_TRUE(road.server.isRunning()) << road.server.error().toStdString();
+    const QString notStored = "\n\nDer Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !";
+    const QString semicolon = " enthält ein Semikolon oder einen Zeilenumbruch. Die Liste der Meldebögen auf dem "
+                              "Server trennt ihre Felder damit; bitte ändern Sie den Eintrag.";
+    const QString notListed = " steht nicht in der Liste des Meldebogens; der Dateiname auf dem Server braucht ihre "
+                              "Stelle in der Liste.";
+    struct Case {
+        const char *name;
+        std::function<void(UploadRequest &)> change;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"club name", [](UploadRequest &r) { r.clubName = "TV; Müllheim"; }, "Der Vereinsname „TV; Müllheim“" + semicolon},
+        {"league", [](UploadRequest &r) { r.league = "Bezirksliga;Nord"; }, "Die Staffel „Bezirksliga;Nord“" + semicolon},
+        {"age class", [](UploadRequest &r) { r.ageClass = "Frauen;"; }, "Die Altersklasse „Frauen;“" + semicolon},
+        {"line break in the club name", [](UploadRequest &r) { r.clubName = "TV\r\nMüllheim"; },
+         "Der Vereinsname „TV Müllheim“" + semicolon},
+        {"club number field", [](UploadRequest &r) { r.clubNumberField = "600;03"; },
+         "Die Vereinsnummer „600;03“" + semicolon},
+        {"league not in the list", [](UploadRequest &r) { r.league = "Kreisliga Ost"; r.leagueIndex = -1; },
+         "Die Staffel „Kreisliga Ost“" + notListed},
+        {"team not in the list", [](UploadRequest &r) { r.team = "XI"; r.teamIndex = -1; },
+         "Die Mannschaft „XI“" + notListed},
+    };
+    for (const Case &c : cases) {
+        UploadRequest r = road.request("2025/2026", QDate(2026, 3, 2), {"11"});
+        c.change(r);
+        writeFile(road.temp() + "Rest.txt", "vorher");
+        const QStringList server = treeOf(road.server.ftpRoot());
+        const QStringList temp = treeOf(road.temp());
+        const QByteArray sheet = sha256(r.sheetFile);
+        const Notice n = uploadSheet(r);
+        EXPECT_EQ(n.icon, Icon::Error) << c.name;
+        EXPECT_EQ(n.caption, kUploadCaption) << c.name;
+        EXPECT_EQ(n.text, c.message + notStored) << c.name;
+        EXPECT_EQ(treeOf(road.server.ftpRoot()), server) << c.name;
+        EXPECT_EQ(treeOf(road.temp()), temp) << c.name;
+        EXPECT_EQ(sha256(r.sheetFile), sheet) << c.name;
+    }
+}

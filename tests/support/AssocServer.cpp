@@ -66,7 +66,7 @@ void AssocServer::cutFile(const QString &name)
 
 void AssocServer::httpFault(const QString &name, HttpFault fault)
 {
-    static const char *const modes[] = {"nolength", "endless", "chunked"};
+    static const char *const modes[] = {"nolength", "endless", "chunked", "drip"};
     QFile f(m_root + QStringLiteral("http_faults.txt"));
     if (f.open(QIODevice::Append))
         f.write(QByteArray(modes[int(fault)]) + ' ' + name.toUtf8() + '\n');

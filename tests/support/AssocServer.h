@@ -14,7 +14,7 @@
 // the web root ("haupt2/Korbball/Server.inx"). Files may be added while it runs.
 // cutFile(name) makes the server send that file only half and drop the
 // connection (FTP and HTTP), to test broken transfers; httpFault(name, ...)
-// answers a web request for it without a length, or without end.
+// answers a web request for it without a length, without end, or dripping.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -55,6 +55,7 @@ public:
         CutWithoutLength, // half the file, no Content-Length, then the connection closes
         Endless,          // a body without Content-Length that never ends
         EndlessChunked,   // a chunked body that never ends
+        Dripping,         // the length announced, then one byte every 0.4 s
     };
     void httpFault(const QString &name, HttpFault fault);
     // Removes the cuts and the web faults.

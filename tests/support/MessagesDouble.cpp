@@ -47,7 +47,7 @@ bool MessagesDouble::sawText(const QString &fragment) const
 int MessagesDouble::pendingAnswers() const
 {
     return int(m_buttons.size() + m_files.size() + m_folders.size() + m_mails.size() + m_starts.size()
-               + m_opens.size());
+               + m_opens.size() + m_choices.size());
 }
 
 void MessagesDouble::clear()
@@ -59,6 +59,24 @@ void MessagesDouble::clear()
     m_mails.clear();
     m_starts.clear();
     m_opens.clear();
+    m_choices.clear();
+}
+
+void MessagesDouble::answerChoice(int index) { m_choices.push_back(index); }
+
+int MessagesDouble::choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+                           int defaultAnswer)
+{
+    Call c{CallKind::Message, icon, caption, text, NoButton, NoButton, {}, answers};
+    m_calls << c;
+    if (m_choices.empty()) {
+        ADD_FAILURE() << "unscripted choice: [" << caption.toStdString() << "] " << text.toStdString();
+        return answers.size() - 1;
+    }
+    (void)defaultAnswer;
+    const int i = m_choices.front();
+    m_choices.pop_front();
+    return i;
 }
 
 Button MessagesDouble::message(Icon icon, const QString &caption, const QString &text, Buttons buttons,

@@ -37,6 +37,7 @@ public:
     void answerMail(int code);                  // next mail (default 0)
     void answerStart(bool started);             // next startProgram (default true)
     void answerOpen(bool opened);               // next openUrl (default true)
+    void answerChoice(int index);               // next choose() (-1 = closed)
 
     // Previews go here when set (the report layer's render-to-file path).
     std::function<bool(report::Report &)> onPreview;
@@ -57,6 +58,8 @@ public:
     int sendMail(const MailMessage &mail) override;
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments) override;
+    int choose(Icon icon, const QString &caption, const QString &text, const QStringList &answers,
+               int defaultAnswer) override;
 
 private:
     QList<Call> m_calls;
@@ -66,6 +69,7 @@ private:
     std::deque<int> m_mails;
     std::deque<bool> m_starts;
     std::deque<bool> m_opens;
+    std::deque<int> m_choices;
     MessageBackend *m_previous;
 };
 

@@ -160,7 +160,7 @@ TEST_F(UpdaterWindowTest, LineNamingAnotherFolderIsRefusedAndNothingLeavesTheFol
     const auto entry = [](const QByteArray &name, const QByteArray &content) {
         return name + '\t' + QByteArray::number(content.size()) + "\t05.03.2024\t\t" + sha256Hex(content) + "\r\n";
     };
-    publishList(entry("VelmoraKB", kProgram) + entry("../x", evil) + entry("..\\x", evil)
+    publishList(entry("VelmoraKB", kProgram).replace("\t\t", "\t1.4.0.9\t") + entry("../x", evil) + entry("..\\x", evil)
                 + entry("VMX_Meldebogen.fr3", kTemplate) + entry("../x", evil));
     placeLocal(m_folders.program + "VelmoraKB", kProgram, kDay);
 
@@ -488,4 +488,67 @@ TEST_F(UpdaterWindowTest, ClosingLeavesTheResultNoteForTheMainProgram)
     auto w = open();
     EXPECT_TRUE(w->endRequested());
     EXPECT_EQ(readFile(note), QByteArray("Version=\r\nInstalliert=0\r\n"));
+}
+
+// A signed list stays signed for ever: replayed after a newer one, its dates
+// alone would bring the older program back.
+TEST_F(UpdaterWindowTest, OlderSignedListIsRefusedOnceANewerOneWasAccepted)
+{
+    const QByteArray oldProgram = elfWithVersion("1.4.0.9", 3000);
+    const QByteArray newProgram = elfWithVersion("1.4.0.10", 3000);
+    const QVector<PubFile> rest{{"VelmoraKB_Handbuch.PDF", kManual, kDay}, {"VelmoraKB.chm", kHelp, kDay}};
+    publish(QVector<PubFile>{{"VelmoraKB", oldProgram, kDay}} + rest);
+    const QByteArray oldList = readFile(published("TEST_VMX.CSV"));
+    const QByteArray oldSig = readFile(published("TEST_VMX.CSV.sig"));
+    EXPECT_TRUE(oldList.startsWith("\tVersion\t1.4.0.9\r\nVelmoraKB\t")) << oldList.toStdString();
+    publish(QVector<PubFile>{{"VelmoraKB", newProgram, kDay.addDays(30)}} + rest);
+    placeCurrentProgramFiles();
+    placeLocal(m_folders.program + "VelmoraKB", oldProgram, kDay.addDays(-60));
+
+    {
+        auto w = open();
+        EXPECT_EQ(gridNames(*w).value(0), QStringLiteral("VelmoraKB"));
+        QTest::mouseClick(button(*w, "btnUpdate"), Qt::LeftButton);
+    }
+    ASSERT_EQ(readFile(m_folders.program + "VelmoraKB"), newProgram);
+    EXPECT_EQ(readFile(m_folders.program + "Update.Stand"), QByteArray("Version=1.4.0.10\r\n"));
+
+    // The replay: the old list and its file again, the local file dated before them.
+    ASSERT_TRUE(writeFile(published("TEST_VMX.CSV"), oldList));
+    ASSERT_TRUE(writeFile(published("TEST_VMX.CSV.sig"), oldSig));
+    ASSERT_TRUE(writeFile(published("VelmoraKB"), oldProgram));
+    ASSERT_TRUE(setFileDate(published("VelmoraKB"), kDay));
+    struct Case {
+        const char *what;
+        QByteArray local;
+        bool forgetAccepted;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"installed program is newer", newProgram, false, true},
+        {"older program put back, newer list accepted before", elfWithVersion("1.4.0.8", 3000), false, true},
+        {"older program and nothing accepted before", elfWithVersion("1.4.0.8", 3000), true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_desktop.shown.clear();
+        placeLocal(m_folders.program + "VelmoraKB", c.local, kDay.addDays(-60));
+        if (c.forgetAccepted)
+            QFile::remove(m_folders.program + "Update.Stand");
+        auto w = open();
+        if (c.refused) {
+            ASSERT_EQ(m_desktop.shown.size(), 1);
+            EXPECT_EQ(m_desktop.shown[0].caption, QStringLiteral("Internet-Updates"));
+            EXPECT_TRUE(m_desktop.shown[0].text.startsWith(
+                "Die Update-Liste gehört zur Version 1.4.0.9 und ist älter als Ihr Programmstand (Version 1.4.0.10)."))
+                << m_desktop.shown[0].text.toStdString();
+            EXPECT_TRUE(m_desktop.shown[0].text.contains("Aus Sicherheitsgründen werden keine Updates installiert."));
+            EXPECT_EQ(grid(*w)->rowCount(), 0);
+            EXPECT_FALSE(button(*w, "btnUpdate")->isEnabled());
+        } else {
+            EXPECT_TRUE(m_desktop.shown.isEmpty());
+            EXPECT_TRUE(memo(*w).contains("VELMORA - Programmdatei, Version 1.4.0.9")) << memo(*w).toStdString();
+        }
+        EXPECT_EQ(readFile(m_folders.program + "VelmoraKB"), c.local);
+    }
 }

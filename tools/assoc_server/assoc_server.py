@@ -15,6 +15,7 @@ for misbehaving web answers, NAME matched as in cut.txt:
   nolength  the first half of the file, no Content-Length, then the connection closes
   endless   a body without Content-Length that never ends
   chunked   a chunked body that never ends
+  drip      the file's length announced, then one byte every 0.4 s
 
 Once both servers listen, one JSON line {"ftp_port": N, "http_port": N} goes
 to stdout; then the servers run until the process is killed (or, with
@@ -32,6 +33,7 @@ import posixpath
 import signal
 import sys
 import threading
+import time
 import urllib.parse
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -152,6 +154,10 @@ def make_http_handler(root, verbose):
             self.send_header("Content-Type", "application/octet-stream")
             if mode == "chunked":
                 self.send_header("Transfer-Encoding", "chunked")
+            if mode == "drip":
+                with open(local, "rb") as f:
+                    data = f.read()
+                self.send_header("Content-Length", str(len(data)))
             self.send_header("Connection", "close")
             self.end_headers()
             try:
@@ -160,6 +166,13 @@ def make_http_handler(root, verbose):
                         data = f.read()
                     self.wfile.write(data[: len(data) // 2])
                     self.wfile.flush()
+                    return
+                if mode == "drip":
+                    # Fast enough for every speed limit, far too slow to finish.
+                    for i in range(len(data)):
+                        self.wfile.write(data[i:i + 1])
+                        self.wfile.flush()
+                        time.sleep(0.4)
                     return
                 block = b"x" * 65536
                 # Until the client gives up; a broken pipe ends the loop.

@@ -6,7 +6,10 @@
 //       writes FOLDER/TEST_VMX.CSV for the named files in this order (program
 //       file, manual, help file, then report templates; default: every file of
 //       the folder by name) and its detached signature TEST_VMX.CSV.sig. The
-//       version defaults to the version note of the first file.
+//       version defaults to the version note of the first file; the list is
+//       refused without one. It stands in field 4 of the first file's line
+//       and in a leading line "<tab>Version<tab>V", which the updater uses to
+//       refuse a replayed older list (older updaters skip the line).
 //   signlist sign SECRET_KEY_FILE FILE
 //       writes the detached signature FILE.sig.
 #include "platform/VersionNote.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <sodium.h>
@@ -102,7 +106,13 @@ int list(QStringList args)
     if (names.isEmpty())
         return fail(QStringLiteral("no files to list"));
 
-    QByteArray out;
+    if (version.isEmpty())
+        version = vm::readVersionNote(folder.filePath(names.first()));
+    static const QRegularExpression versionText(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
+    if (!versionText.match(version).hasMatch())
+        return fail(QStringLiteral("no release version: give --version V or list the program file first"));
+
+    QByteArray out = "\tVersion\t" + version.toLatin1() + "\r\n";
     for (int i = 0; i < names.size(); ++i) {
         const QString &name = names[i];
         if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral("..")))
@@ -111,9 +121,7 @@ int list(QStringList args)
         if (!f.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("cannot read %1").arg(f.fileName()));
         const QByteArray data = f.readAll();
-        QString ver;
-        if (i == 0)
-            ver = version.isEmpty() ? vm::readVersionNote(f.fileName()) : version;
+        const QString ver = i == 0 ? version : QString();
         out += name.toUtf8() + '\t' + QByteArray::number(data.size()) + '\t'
             + QFileInfo(f).lastModified().date().toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + '\t'
             + ver.toLatin1() + '\t' + sha256Hex(data) + "\r\n";

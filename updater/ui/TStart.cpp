@@ -167,6 +167,7 @@ void TStart::btnTestClick()
     case CheckResult::DownloadFailed:
     case CheckResult::ListMissing:
     case CheckResult::SignatureBad:
+    case CheckResult::ListOutdated:
         // Nothing is listed, so nothing can be installed.
         ui->btnUpdate->setEnabled(false);
         ui->Memo1->setPlainText(res.message + (res.detail.isEmpty() ? QString() : QStringLiteral("\n\n") + res.detail));

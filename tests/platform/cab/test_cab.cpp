@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,42 @@ TEST_F(Cab, DamagedOrForeignArchiveLeavesTargetAsItWas)
     const Status missing = cab::extractAll(path("fehlt.cab"), path("x"));
     ASSERT_FALSE(missing);
     EXPECT_TRUE(missing.error().contains("kann nicht gelesen werden"));
+}
+
+TEST_F(Cab, ABombIsRefusedBeforeAByteIsWritten)
+{
+    // 16 MiB of zeros packs into some kilobytes, as a bomb does; the bounds are scaled down to it.
+    const qint64 unpacked = qint64(16) << 20;
+    {
+        QDir().mkpath(path("src"));
+        QFile zeros(path("src/NULLEN.mad"));
+        ASSERT_TRUE(zeros.open(QIODevice::WriteOnly) && zeros.resize(unpacked));
+    }
+    const QString bomb = path("bomb.cab");
+    QByteArray out;
+    ASSERT_EQ(runProgram("gcab", {"-c", "-n", "-z", bomb, path("src/NULLEN.mad")}, &out), 0) << out.constData();
+    ASSERT_LT(QFileInfo(bomb).size(), unpacked / 100);
+
+    const qint64 free = QStorageInfo(tmp.path()).bytesAvailable();
+    struct Case { const char *name; cab::Limits limits; const char *message; };
+    const Case cases[] = {
+        {"above the bound of its kind", {unpacked - 1, 0}, "höchstens 16,0 MB vorgesehen"},
+        {"more than the free space less the margin", {cab::kDatabaseBytes, free - unpacked + (1 << 20)}, "frei"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir outer;
+        const Status s = cab::extractAll(bomb, outer.filePath("a/Ziel"), {}, c.limits);
+        ASSERT_FALSE(s);
+        EXPECT_TRUE(s.error().startsWith("Das Archiv \"" + QDir::toNativeSeparators(bomb) + "\" wird nicht entpackt"))
+            << s.error().toStdString();
+        EXPECT_TRUE(s.error().contains(QString::fromUtf8(c.message))) << s.error().toStdString();
+        EXPECT_EQ(treeListing(outer.path()), QStringList()) << "refused archive wrote something";
+    }
+    // Within both the archive unpacks.
+    const Status s = cab::extractAll(bomb, path("ok"), {}, {unpacked, 0});
+    ASSERT_TRUE(s) << s.error().toStdString();
+    EXPECT_EQ(QFileInfo(path("ok/NULLEN.mad")).size(), unpacked);
 }
 
 TEST_F(Cab, EntriesNamingPathsAreRefused)

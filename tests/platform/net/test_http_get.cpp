@@ -1,9 +1,11 @@
 // HttpGet against the local association server's web server.
 #include "platform/net/HttpGet.h"
+#include "platform/net/TimeLimit.h"
 #include "support/AssocServer.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,6 +92,46 @@ TEST(HttpGet, AnswersBeyondTheLimitAreCutOffAndLeaveNothing)
         EXPECT_EQ(readFile(target), QByteArray("alt"));
         EXPECT_EQ(QDir(work.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Server.inx"});
     }
+}
+
+// A server dripping a byte now and then passes every speed limit: only the
+// overall limit or the user's cancel ends the wait, keeping the previous file.
+TEST(HttpGet, DrippingAnswerEndsAtTheTimeLimitOrWhenCancelled)
+{
+    QTemporaryDir root, work;
+    AssocServer server(root.path());
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    writeFile(server.httpRoot() + "haupt2/Korbball/Server.inx", QByteArray(1000, 'a'));
+    server.httpFault("Server.inx", AssocServer::HttpFault::Dripping);
+    const QString url = "http://" + server.httpHost() + "/haupt2/Korbball/Server.inx";
+    const QString target = work.path() + "/Server.inx";
+
+    struct Case { const char *what; bool cancel; const char *message; };
+    const Case cases[] = {
+        {"time limit", false, "antwortet zu langsam"},
+        {"cancelled after the first byte", true, "wurde abgebrochen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(target, "alt");
+        QElapsedTimer clock;
+        clock.start();
+        const net::TimeLimit limit(1500);
+        const Status s = net::HttpGet(url, target, 65536, [&](qint64 received, qint64) {
+            if (c.cancel && received > 0)
+                net::cancelTransfer();
+        });
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().contains(QString::fromUtf8(c.message))) << s.error().toStdString();
+        EXPECT_LT(clock.elapsed(), 5000); // the whole file would take 400 s
+        EXPECT_EQ(readFile(target), QByteArray("alt"));
+        // Inside the same limit a cancel also refuses the next transfer at once.
+        if (c.cancel)
+            EXPECT_FALSE(net::HttpGet(url, target, 65536).ok());
+    }
+    // Outside every limit a cancel was for that transfer only.
+    server.clearCuts();
+    EXPECT_TRUE(net::HttpGet(url, target, 65536).ok());
 }
 
 TEST(HttpUrl, BuildsFromTypedAddressesAndRejectsOthers)

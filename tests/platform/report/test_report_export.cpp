@@ -113,23 +113,30 @@ TEST(ReportExport, FileDetailsOfTheFormats)
     EXPECT_FALSE(QImage(p.path(QStringLiteral("Druck.jpg"))).isNull());
 }
 
-TEST(ReportExport, ChooserStartsInTheExportFolderWithTheDefaultNames)
+TEST(ReportExport, ChooserOffersTheDocumentNameAndAddsAMissingExtension)
 {
     Prepared p;
-    const struct { ExportFormat format; const char *name; } cases[] = {
-        {ExportFormat::Rtf, "Druck.RTF"}, {ExportFormat::Xlsx, "Druck.xlsx"}, {ExportFormat::Odt, "Druck.odt"},
-        {ExportFormat::Pdf, "Druck.pdf"}, {ExportFormat::Ods, "Druck.ods"}, {ExportFormat::Csv, "Druck.csv"},
+    p.report.setDocumentName(QStringLiteral("Meldebogen Frauen I 2025/2026"));
+    const struct { ExportFormat format; const char *offered; const char *typed; const char *written; } cases[] = {
+        {ExportFormat::Pdf, "Meldebogen Frauen I 2025-2026.pdf", "gewaehlt", "gewaehlt.pdf"},
+        {ExportFormat::Pdf, "Meldebogen Frauen I 2025-2026.pdf", "gewaehlt.PDF", "gewaehlt.PDF"},
+        {ExportFormat::Rtf, "Meldebogen Frauen I 2025-2026.RTF", "brief.v2", "brief.v2.RTF"},
+        {ExportFormat::Xlsx, "Meldebogen Frauen I 2025-2026.xlsx", "tabelle", "tabelle.xlsx"},
+        {ExportFormat::Odt, "Meldebogen Frauen I 2025-2026.odt", "text.odt", "text.odt"},
+        {ExportFormat::Ods, "Meldebogen Frauen I 2025-2026.ods", "blatt", "blatt.ods"},
+        {ExportFormat::Csv, "Meldebogen Frauen I 2025-2026.csv", "zeilen", "zeilen.csv"},
+        {ExportFormat::Html, "Meldebogen Frauen I 2025-2026.html", "seite.htm", "seite.htm"},
     };
     for (const auto &c : cases) {
         vm::test::MessagesDouble messages;
-        const QString target = p.path(QStringLiteral("gewaehlt-") + QString::fromUtf8(c.name));
-        messages.answerFile(target);
+        messages.answerFile(p.path(QString::fromUtf8(c.typed)));
         const auto written = exportWithChooser(p.report, c.format);
         ASSERT_TRUE(written.ok()) << written.error().toStdString();
         ASSERT_EQ(messages.calls().size(), 1);
         EXPECT_EQ(messages.calls().first().kind, vm::test::CallKind::SaveFile);
-        EXPECT_EQ(messages.calls().first().text, p.path(QString::fromUtf8(c.name)));
-        EXPECT_TRUE(QFileInfo(target).size() > 0) << c.name;
+        EXPECT_EQ(messages.calls().first().text, p.path(QString::fromUtf8(c.offered)));
+        EXPECT_EQ(written.value(), QStringList{p.path(QString::fromUtf8(c.written))}) << c.typed;
+        EXPECT_TRUE(QFileInfo(p.path(QString::fromUtf8(c.written))).size() > 0) << c.written;
     }
     // Cancelled: nothing written, no message.
     vm::test::MessagesDouble messages;
@@ -137,7 +144,26 @@ TEST(ReportExport, ChooserStartsInTheExportFolderWithTheDefaultNames)
     const auto cancelled = exportWithChooser(p.report, ExportFormat::Pdf);
     ASSERT_TRUE(cancelled.ok());
     EXPECT_TRUE(cancelled->isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(p.path(QStringLiteral("Druck.pdf"))));
+    EXPECT_FALSE(QFileInfo::exists(p.path(QStringLiteral("Meldebogen Frauen I 2025-2026.pdf"))));
+}
+
+TEST(ReportExport, FileNamesFromDocumentNamesAreBareAndSafe)
+{
+    const struct { const char *document; const char *file; } cases[] = {
+        {"Tabelle Bezirksliga Frauen 11. Spieltag", "Tabelle Bezirksliga Frauen 11. Spieltag.pdf"},
+        {"Spielplan A/B: \"Kreis\" *?<>|\\", "Spielplan A-B- -Kreis- ------.pdf"},
+        {"../../etc/passwd", "-..-etc-passwd.pdf"},
+        {"  Serien\t\nMai  ", "Serien Mai.pdf"},
+        {"Liste...", "Liste.pdf"},
+        {"/", "-.pdf"},
+        {"", "Druck.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exportFileName(QString::fromUtf8(c.document), ExportFormat::Pdf), QString::fromUtf8(c.file))
+            << c.document;
+    // Without a name set the template's title stands for the report.
+    Prepared p;
+    EXPECT_EQ(p.report.documentName(), QStringLiteral("Schiedsrichterliste"));
 }
 
 TEST(ReportExport, UnwritableTargetFailsAndKeepsTheOldFile)
@@ -167,7 +193,7 @@ TEST(ReportExport, MailAttachesThePdfFromTheExportFolder)
         ASSERT_TRUE(mailReport(p.report).ok());
         ASSERT_EQ(messages.calls().size(), 1);
         const vm::MailMessage mail = messages.calls().first().mail;
-        EXPECT_EQ(mail.attachment, p.path(QStringLiteral("Druck.pdf")));
+        EXPECT_EQ(mail.attachment, p.path(QStringLiteral("Schiedsrichterliste.pdf")));
         EXPECT_EQ(mail.subject, QStringLiteral("Schiedsrichterliste"));
         EXPECT_TRUE(pdfText(mail.attachment).contains(QStringLiteral("Name002")));
     }

@@ -181,7 +181,8 @@ TEST(ReportPreviewWindow, ExportMenuAndMailGoThroughTheMessageService)
     const QString target = p.dir.filePath(QStringLiteral("liste.odt"));
     messages.answerFile(target);
     w.findChild<QAction *>(QStringLiteral("actODT"))->trigger();
-    EXPECT_EQ(messages.calls().last().text, p.dir.filePath(QStringLiteral("Druck.odt")));
+    // The proposed name is the report's own.
+    EXPECT_EQ(messages.calls().last().text, p.dir.filePath(QStringLiteral("Schiedsrichterliste.odt")));
     EXPECT_TRUE(vm::report::test::zipEntry(target, QStringLiteral("content.xml")).contains(QStringLiteral("Name120")));
 
     messages.answerFile(p.dir.filePath(QStringLiteral("fehlt/liste.pdf")));

@@ -12,7 +12,10 @@
 # the source tree); the public key is printed. Configure the build with
 # -DVELMORA_UPDATE_PUBKEY=<that key> (in place of the maker's key, the default)
 # and rebuild, so that both programs accept what is signed here. ROOT defaults to this demo folder; copy it first to keep
-# the source tree clean. A manual or help file the build does not have is
+# the source tree clean. The list carries its release version (the version note
+# of the program file, or VERSION=1.2.3.4 in the environment); the updater
+# refuses a list older than the installed program or than one it accepted
+# before. A manual or help file the build does not have is
 # published as a small stand-in, so the list keeps its three fixed lines.
 set -euo pipefail
 
@@ -42,7 +45,9 @@ for t in "$prog"/Berichte/*.fr3; do
   cp -p "$t" "$web/"
   names+=("$(basename "$t")")
 done
-"$signlist" list "$keys/demo.key" "$web" "${names[@]}"
+version_args=()
+[ -n "${VERSION:-}" ] && version_args=(--version "$VERSION")
+"$signlist" list "$keys/demo.key" "$web" "${version_args[@]}" "${names[@]}"
 
 cp -p "$prog/VMXUpdate" "$ftp/VMXUpdate"
 "$signlist" sign "$keys/demo.key" "$ftp/VMXUpdate"

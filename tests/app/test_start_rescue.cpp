@@ -1,0 +1,121 @@
+// A start on a damaged register: repaired, or replaced by the newest backup or
+// dated copy, or the program ends; the damaged file is always kept.
+#include "app/StartRescue.h"
+#include "app/TStart.h"
+#include "backup/Backup.h"
+#include "backup/Rescue.h"
+#include "core/AppState.h"
+#include "core/DbSafety.h"
+#include "support/AssocServer.h"
+#include "support/MessagesDouble.h"
+#include "support/TestHome.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace vm;
+
+namespace {
+
+int players(const QString &file)
+{
+    QByteArray out;
+    test::runProgram("sqlite3", {file, "SELECT COUNT(*) FROM Spieler"}, &out);
+    return out.trimmed().isEmpty() ? -1 : out.trimmed().toInt();
+}
+
+void addPlayers(const QString &file, int first, int count)
+{
+    QString sql = "BEGIN;";
+    for (int i = first; i < first + count; ++i)
+        sql += QStringLiteral("INSERT INTO Spieler (Passnummer, Name, Vorname, Verein) VALUES ('K-%1', 'Name%1', 'Ida', '60002');").arg(i);
+    sql += "COMMIT;";
+    ASSERT_EQ(test::runProgram("sqlite3", {file, sql}), 0);
+}
+
+// Overwrites the first page of an index of Spieler: the rows stay readable, the file is damaged.
+void damageAnIndex(const QString &file)
+{
+    QByteArray out;
+    ASSERT_EQ(test::runProgram("sqlite3", {file, "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND "
+                                                  "tbl_name = 'Spieler' AND sql IS NOT NULL LIMIT 1; PRAGMA page_size;"},
+                               &out),
+              0);
+    const QList<QByteArray> lines = out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << out.toStdString();
+    const qint64 page = lines[0].trimmed().toLongLong(), size = lines[1].trimmed().toLongLong();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((page - 1) * size);
+    f.write(QByteArray(int(size), char(0x5A)));
+    f.close();
+    ASSERT_EQ(dbsafety::checkDatabase(file, false).state, dbsafety::DbState::Unreadable);
+}
+
+QByteArray hash(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+}
+
+} // namespace
+
+TEST(StartRescue, DamagedRegisterIsRepairedOrReplacedOrTheProgramEnds)
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+    struct Case {
+        const char *name;
+        int answer;             // 0 repair, 1 backup, 2 dated copy, 3 end
+        int playersAfter;       // -1: the damaged file stays
+    };
+    // 30 players in the dated copy, 40 in the backup, 50 in the damaged register.
+    const Case cases[] = {{"repair", 0, 50}, {"backup", 1, 40}, {"dated copy", 2, 30}, {"end", 3, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestHome home;
+        test::MessagesDouble messages;
+        const Folders folders = Folders::fromProgramFolder(home.path());
+        const QString db = home.file("Daten/Velmora.mad");
+        {
+            TStart w(nullptr, QDate(2012, 3, 31));
+            ASSERT_FALSE(w.startupFailed());
+            w.close();
+        }
+        addPlayers(db, 1, 30);
+        ASSERT_TRUE(dbsafety::durableCopy(db, folders.backup + "2012-03-30-Velmora.mad").ok());
+        addPlayers(db, 31, 10);
+        ASSERT_TRUE(backup::writeBackup(db, folders.backup, QDate(2012, 3, 31)).ok());
+        addPlayers(db, 41, 10);
+        damageAnIndex(db);
+        const QByteArray damaged = hash(db);
+
+        messages.answerChoice(c.answer);
+        const bool goOn = rescueDamagedRegister(folders);
+        ASSERT_EQ(messages.messages().size(), c.answer == 3 ? 1u : 2u) << messages.texts().join("\n").toStdString();
+        const test::Call asked = messages.messages().first();
+        EXPECT_EQ(asked.caption, "Datenbank beschädigt");
+        EXPECT_EQ(asked.arguments, QStringList({"Reparieren", "Sicherung vom 31.03.2012 zurückspielen",
+                                                "Tageskopie vom 30.03.2012 zurückholen", "Beenden"}));
+        if (c.playersAfter < 0) {
+            EXPECT_FALSE(goOn);
+            EXPECT_EQ(hash(db), damaged);
+            EXPECT_FALSE(QFile::exists(home.file("Daten/Velmora.mad.beschaedigt")));
+            continue;
+        }
+        EXPECT_TRUE(goOn);
+        EXPECT_EQ(messages.messages().last().text, "Die Datenbank ist wieder lesbar; Velmora startet jetzt.");
+        EXPECT_EQ(hash(home.file("Daten/Velmora.mad.beschaedigt")), damaged);
+        EXPECT_EQ(players(db), c.playersAfter);
+        // And the program starts on it.
+        messages.clear();
+        TStart w(nullptr, QDate(2012, 3, 31));
+        EXPECT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+        EXPECT_FALSE(w.mustEnd());
+        w.close();
+    }
+}
