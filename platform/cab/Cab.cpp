@@ -4,6 +4,7 @@
 #include "platform/cab/Cab.h"
 
 #include "platform/FileReplace.h"
+#include "platform/FileWrite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -370,23 +371,7 @@ Status checkLimits(const QString &archivePath, const QList<Entry> &entries, cons
 }
 
 // Why writing failed, in German (the system's and GIO's texts are English).
-QString writeReason(int errnoValue)
-{
-    switch (errnoValue) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Auf dem Laufwerk ist nicht genug Platz frei.");
-    case EROFS:
-        return QStringLiteral("Das Laufwerk ist schreibgeschützt.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Der Ordner ist schreibgeschützt.");
-    case EFBIG:
-        return QStringLiteral("Die Datei ist zu groß für das Laufwerk.");
-    default:
-        return QStringLiteral("Bitte prüfen Sie, ob das Laufwerk bereit ist und genug Platz frei hat.");
-    }
-}
+QString writeReason(int errnoValue) { return writeErrorReason(errnoValue); }
 
 QString writeReason(const GError *error)
 {
