@@ -5,6 +5,7 @@
 #include "app/UpdateUi.h"
 #include "backup/ui/TSicherStart.h"
 #include "core/widgets/ChildWindow.h"
+#include "core/widgets/DatabaseLock.h"
 #include "season/PendingTables.h"
 #include "core/DbSafety.h"
 #include "core/Global.h"
@@ -138,6 +139,7 @@ TStart::~TStart()
 {
     qApp->removeEventFilter(this);
     if (!m_closed && m_dm) {
+        makeDatedCopyOnce();
         m_dm->closeMain();
         m_dm->closeTemp();
     }
@@ -447,7 +449,14 @@ void TStart::formCreate(const QDate &today, const Status &created)
     st.holidayRegion = 1;
     st.folders.createMissing();
 
-    startup::makeDatedCopy(st.folders, today);
+    // Copying the whole file waits until the window is painted (finishStart), or until
+    // it closes unpainted; the file was checked when it was opened.
+    // A register made just now (no tables yet) gets no copy.
+    bool isRegister = true;
+    for (const QString &table : dbsafety::registerTables())
+        isRegister = isRegister && schema::tableExists(m_dm->db(), table);
+    if (isRegister)
+        m_datedCopyDay = today;
     dbsafety::settleJournal(m_dm->db());
 
     QSqlDatabase db = m_dm->db();
@@ -489,6 +498,15 @@ void TStart::formCreate(const QDate &today, const Status &created)
     setCaption();
     showPage(PageVerein);
     m_finishPending = true;
+}
+
+void TStart::makeDatedCopyOnce()
+{
+    if (!m_datedCopyDay.isValid())
+        return;
+    const QDate day = m_datedCopyDay;
+    m_datedCopyDay = QDate();
+    startup::makeDatedCopy(app().folders, day, true);
 }
 
 void TStart::Datenbanken()
@@ -573,23 +591,35 @@ int TStart::currentPage() const
     return -1;
 }
 
-void TStart::leaveCurrentPage()
+bool TStart::leaveCurrentPage()
 {
     auto *shown = qobject_cast<FramePage *>(m_pages->currentWidget());
     if (!shown)
-        return;
+        return true;
     // Club pages that were never filled from the record would store empty fields over it.
     if (!m_clubLoaded && (shown == m_built[PageVerein] || shown == m_built[PageAbteilungsleiter]
                           || shown == m_built[PagePlatz]))
-        return;
-    step(shown->leave());
+        return true;
+    if (m_starting || !m_dm) {
+        step(shown->leave());
+        return true;
+    }
+    const Status s = retryWhileLocked([shown] { return shown->leave(); }, m_dm->mainFile(),
+                                      QStringLiteral("„Abbrechen“: Die Seite bleibt mit Ihren Eingaben offen; "
+                                                     "sie werden gespeichert, wenn Sie die Seite wieder verlassen."));
+    // Moving on would leave the typed values unstored on a hidden page.
+    if (lockedByOther(s))
+        return false;
+    step(s);
+    return true;
 }
 
 void TStart::showPage(int id)
 {
     if (id < 0 || id >= PageCount || id == currentPage())
         return;
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     m_pages->setCurrentWidget(page(id));
 }
 
@@ -607,7 +637,8 @@ void TStart::btnSchiriClick() { leaveClubPagesFor(PageSchiri); }
 
 void TStart::btnSpielbetriebClick()
 {
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     TSpielbetrieb window(*m_dm, this);
     openChild(this, window, Caller::Hidden);
 }
@@ -658,7 +689,9 @@ void TStart::openAddressLists()
 
 void TStart::btnSicherungClick()
 {
-    leaveCurrentPage();
+    // The backup window's question promises that what was typed is stored.
+    if (!leaveCurrentPage())
+        return;
     bool restored = false;
     {
         TSicherStart window(*m_dm, this);
@@ -674,8 +707,11 @@ void TStart::btnSicherungClick()
         QApplication::quit();
         return;
     }
-    if (!m_dm->mainOpen())
-        step(m_dm->openMain());
+    if (!m_dm->mainOpen()) {
+        // Cancelled while locked, or told by the backup window: no statement may run on a closed database.
+        endWithoutStoring(1);
+        return;
+    }
     // Stored just before; back to the club page without storing again.
     m_pages->setCurrentWidget(page(PageVerein));
 }
@@ -768,6 +804,7 @@ void TStart::finishStart()
 {
     if (m_finishing || m_closed)
         return;
+    makeDatedCopyOnce();
     if (m_finishPending) {
         m_finishPending = false;
         m_finishing = true;
@@ -797,6 +834,7 @@ void TStart::finishStart()
 // written: the program ends as if the window had never been usable, storing nothing.
 void TStart::endWithoutStoring(int exitCode)
 {
+    makeDatedCopyOnce();
     if (m_dm) {
         m_dm->closeMain();
         m_dm->closeTemp();
@@ -894,9 +932,12 @@ void TStart::closeEvent(QCloseEvent *event)
     // Closed before it was ever painted: the remaining start steps are dropped.
     m_finishPending = false;
     if (!m_closed) {
+        makeDatedCopyOnce();
         // A database that could not be written at start gets nothing stored.
-        if (!m_mustEnd)
-            leaveCurrentPage();
+        if (!m_mustEnd && !leaveCurrentPage()) {
+            event->ignore();
+            return;
+        }
         if (m_dm) {
             m_dm->closeMain();
             startup::cleanUpAtClose(app().folders);

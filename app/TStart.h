@@ -102,10 +102,12 @@ private:
     FramePage *page(int page);
     FramePage *buildPage(int page);
     void formCreate(const QDate &today, const Status &created);
+    void makeDatedCopyOnce();
     void applyStoredSkin();
     bool step(const Status &status);
-    // Stores the shown page before another page or window takes over.
-    void leaveCurrentPage();
+    // Stores the shown page before another page or window takes over; false when
+    // another program holds the database and the user chose to stay.
+    bool leaveCurrentPage();
     void loadClubRecord();
     void setCaption();
     void firstActivation();
@@ -133,6 +135,7 @@ private:
     bool m_starting = true;
     bool m_zugangReady = false;
     bool m_finishPending = false; // settings fetch and version check still to run
+    QDate m_datedCopyDay;         // the day's copy of the register, still to make after the first paint
     bool m_finishing = false;     // they run now: the window takes no input
     bool m_painted = false;
     bool m_closeRequested = false;

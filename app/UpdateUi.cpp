@@ -20,6 +20,8 @@ const QString kCaptionRenewal = QStringLiteral("Update-Installation");
 // The updater is far larger than the start's other files; the panel's button
 // ends the wait sooner.
 constexpr int kRenewalLimitMs = 120000;
+// The list is a few lines; a server that drips it counts as none.
+constexpr int kListLimitMs = 30000;
 } // namespace
 
 UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
@@ -47,17 +49,45 @@ UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
     hide();
 }
 
-bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase)
+namespace {
+bool updaterFound(const Folders &folders)
 {
-    const QString updater = updaterPath(folders);
-    if (!QFile::exists(updater)) {
-        Messages::error(kCaptionInstall,
-                        QStringLiteral("Das Programm \"VMXUpdate\" wurde nicht gefunden.\n"
-                                       "Ein Internet-Update ist nicht möglich.\n\n"
-                                       "Installieren Sie VELMORA bitte neu.\n"
-                                       "Durch eine Neuinstallation gehen keine Daten verloren.\n"));
+    if (QFile::exists(updaterPath(folders)))
+        return true;
+    Messages::error(kCaptionInstall, QStringLiteral("Das Programm \"VMXUpdate\" wurde nicht gefunden.\n"
+                                                    "Ein Internet-Update ist nicht möglich.\n\n"
+                                                    "Installieren Sie VELMORA bitte neu.\n"
+                                                    "Durch eine Neuinstallation gehen keine Daten verloren.\n"));
+    return false;
+}
+} // namespace
+
+bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase, const ListFetchFn &fetch,
+                    const QByteArray &publicKey)
+{
+    if (!updaterFound(folders))
+        return false;
+    // Ending the program is announced only for files that are really newer.
+    const Result<int> newer = [&] {
+        const net::TimeLimit limit(kListLimitMs);
+        return newerFilesInUpdateList(folders, fetch, publicKey);
+    }();
+    if (!newer) {
+        Messages::error(kCaptionInstall, newer.error());
         return false;
     }
+    if (newer.value() == 0) {
+        Messages::info(kCaptionInstall, QStringLiteral("Ihr VELMORA - Programmsystem ist aktuell."));
+        return false;
+    }
+    return launchUpdater(folders, closeDatabase);
+}
+
+bool launchUpdater(const Folders &folders, const std::function<void()> &closeDatabase)
+{
+    if (!updaterFound(folders))
+        return false;
+    const QString updater = updaterPath(folders);
     const Button b = Messages::ask(
         kCaptionInstall,
         QStringLiteral("Zur Installation der neuen Dateiversionen wird VELMORA jetzt beendet.\n\n"
@@ -99,7 +129,7 @@ bool runVersionCheck(const Folders &folders, const DownloadFn &download, const Q
         Ok | Cancel, Ok, Icon::Information);
     if (b != Ok)
         return true;
-    return btnUpdateClick(folders, closeDatabase);
+    return launchUpdater(folders, closeDatabase);
 }
 
 void renewOutdatedUpdater(QWidget *pop, const Folders &folders, const DownloadFn &download,

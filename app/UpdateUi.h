@@ -16,9 +16,14 @@ public:
     explicit UpdatePanel(QWidget *parent = nullptr);
 };
 
-// btnUpdateClick: asks, closes the database, starts the updater. True when the
-// program must end now (the updater was started).
-bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase);
+// btnUpdateClick: asks the updater's list first; only when it holds a newer
+// file does it ask, close the database and start the updater, otherwise it
+// says the program is current. True when the program must end now (the
+// updater was started).
+bool btnUpdateClick(const Folders &folders, const std::function<void()> &closeDatabase,
+                    const ListFetchFn &fetch = &fetchOverHttp, const QByteArray &publicKey = updatePublicKey());
+// The launch itself, once a newer file is known: asks, closes the database, starts the updater.
+bool launchUpdater(const Folders &folders, const std::function<void()> &closeDatabase);
 
 // The version check at the end of start-up. True when the program must end:
 // the user declined the offered version, or the updater was started. A build

@@ -542,7 +542,8 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     if (!unpacked.ok())
         return Status::failure(unpacked.error());
     const QString staged = unpacked.value().database;
-    const dbsafety::DbCheck check = dbsafety::checkDatabase(staged);
+    // The one damage check of a restore: the unpacked file decides.
+    const dbsafety::DbCheck check = dbsafety::checkDatabase(staged, false);
     if (!check.isProgramDatabase())
         return Status::failure(QStringLiteral("Die Datei \"%1\" im Archiv \"%2\" ist keine gültige Datenbank "
                                               "dieses Programms. %3")
@@ -560,7 +561,8 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     struct stat db {}, prev {};
     const bool separatePrevious = ::stat(QFile::encodeName(previous).constData(), &prev) == 0
         && !(::stat(QFile::encodeName(dbFile).constData(), &db) == 0 && db.st_ino == prev.st_ino && db.st_dev == prev.st_dev);
-    if (QFileInfo::exists(dbFile) && (dbsafety::checkDatabase(dbFile, false).isProgramDatabase() || !separatePrevious)) {
+    // The database in use is looked at only when it might push out a separate VELMORA.bak.
+    if (QFileInfo::exists(dbFile) && (!separatePrevious || dbsafety::checkDatabase(dbFile, false).isProgramDatabase())) {
         // A VELMORA.bak that holds more than the database in use stays under a name of its own.
         if (separatePrevious) {
             if (Status s = dbsafety::keepBetterCopy(dbFile, previous, keptPreviousName()); !s)

@@ -1,5 +1,6 @@
 #include "core/DbSafety.h"
 
+#include "core/Sql.h"
 #include "core/TDM.h"
 #include "platform/FileReplace.h"
 #include "platform/FileWrite.h"
@@ -38,10 +39,10 @@ DbCheck inspect(const QString &file, bool full)
         db.setDatabaseName(file);
         if (db.open()) {
             registerGermanCollation(db); // old name indexes are ordered by it
-            QSqlQuery q(db);
-            const bool intact = q.exec(full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"))
-                && q.next() && q.value(0).toString() == QLatin1String("ok") && !q.next();
+            // The same unchanged file is checked once per process (sql::knownIntact).
+            const bool intact = (!full && sql::knownIntact(file)) || sql::damageCheckPasses(db, full);
             if (intact) {
+                sql::noteIntact(file);
                 QStringList tables;
                 QSqlQuery t(db);
                 if (t.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
@@ -143,9 +144,9 @@ bool syncPath(const QString &path)
 
 Status durableCopy(const QString &from, const QString &to) { return copyFileWhole(from, to); }
 
-std::optional<Holdings> holdings(const QString &file)
+std::optional<Holdings> holdings(const QString &file, bool checked)
 {
-    if (!checkDatabase(file, false).isProgramDatabase())
+    if (checked && !checkDatabase(file, false).isProgramDatabase())
         return std::nullopt;
     static int serial = 0;
     const QString name = QStringLiteral("vm_holdings_%1").arg(++serial);
@@ -169,7 +170,12 @@ std::optional<Holdings> holdings(const QString &file)
                     ? q.value(0).toLongLong()
                     : 0;
             };
-            result = Holdings{count("Spieler"), count("Adressen"), count("Schiri"), count("PlanID")};
+            // Unchecked, a file without the register's tables is none of this program's.
+            bool complete = true;
+            for (const QString &needed : registerTables())
+                complete = complete && tables.contains(needed.toLower());
+            if (checked || complete)
+                result = Holdings{count("Spieler"), count("Adressen"), count("Schiri"), count("PlanID")};
         }
         db.close();
     }
@@ -183,14 +189,14 @@ bool holdsLess(const Holdings &candidate, const Holdings &kept)
         || candidate.referees < kept.referees || candidate.plans < kept.plans;
 }
 
-bool mayReplaceCopy(const QString &from, const QString &to)
+bool mayReplaceCopy(const QString &from, const QString &to, bool checked)
 {
     if (!QFileInfo::exists(to))
         return true;
-    const auto old = holdings(to);
+    const auto old = holdings(to, checked);
     if (!old)
         return true;
-    const auto incoming = holdings(from);
+    const auto incoming = holdings(from, checked);
     return incoming && !holdsLess(*incoming, *old);
 }
 

@@ -49,12 +49,14 @@ struct Holdings {
     qint64 players = 0, addresses = 0, referees = 0, plans = 0;
 };
 // Empty when the file is not a database of this program.
-std::optional<Holdings> holdings(const QString &file);
+// `checked` false: only the schema and the counts are read, not the whole file.
+std::optional<Holdings> holdings(const QString &file, bool checked = true);
 // `candidate` has fewer rows than `kept` in one of the counts.
 bool holdsLess(const Holdings &candidate, const Holdings &kept);
 // `from` may take the place of the copy `to` without a loss: `to` is missing,
 // is no database of this program, or holds nothing that `from` lacks by count.
-bool mayReplaceCopy(const QString &from, const QString &to);
+// `checked` false: both files are judged by their tables and counts alone (the caller checked `from`).
+bool mayReplaceCopy(const QString &from, const QString &to, bool checked = true);
 // Before `copy` is replaced by `from`: a copy that holds more in some count is
 // moved to `keptName` (beside it), unless the one kept there already holds more
 // than it.

@@ -70,6 +70,15 @@ Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
 namespace vm::rules {
 Status datentest(QSqlDatabase db, const QString &clubNumber)
 {
+    // One read of the table tells whether any statement below would change a row.
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Spieler WHERE Verein IS NULL OR SpBerHalle IS NULL "
+                                      "OR SpBerFeld IS NULL OR SpBerHalleFeld IS NULL OR (SpBerEnde IS NOT NULL AND "
+                                      "SpBerEnde > '' AND SpBerEndeJahr IS NOT substr(SpBerEnde, 1, 4)))"))
+            && probe.next() && probe.value(0).toInt() == 0)
+            return Status::success();
+    }
     sql::Transaction tx(db);
     if (!tx)
         return tx.status();
@@ -81,8 +90,10 @@ Status datentest(QSqlDatabase db, const QString &clubNumber)
     for (const char *sql : {"UPDATE Spieler SET SpBerHalle = 0 WHERE SpBerHalle IS NULL",
                             "UPDATE Spieler SET SpBerFeld = 0 WHERE SpBerFeld IS NULL",
                             "UPDATE Spieler SET SpBerHalleFeld = 1 WHERE SpBerHalleFeld IS NULL",
+                            // Rows that already agree are not written.
                             "UPDATE Spieler SET SpBerEndeJahr = substr(SpBerEnde, 1, 4) "
-                            "WHERE SpBerEnde IS NOT NULL AND SpBerEnde > ''"}) {
+                            "WHERE SpBerEnde IS NOT NULL AND SpBerEnde > '' "
+                            "AND SpBerEndeJahr IS NOT substr(SpBerEnde, 1, 4)"}) {
         if (!q.exec(QLatin1String(sql)))
             return sql::failure(q);
     }

@@ -272,7 +272,17 @@ Status runMigrations(QSqlDatabase db)
     addColumnIfMissing(db, QStringLiteral("Termine"), QStringLiteral("Platz"), QStringLiteral("VARCHAR(50)"), sql);
 
     // Player clean-up: records without pass number or name do not survive a start.
-    if (tableExists(db, spieler)) {
+    // One read of the table tells whether any statement would change a row.
+    const auto cleanUpNeeded = [&db] {
+        QSqlQuery q(db);
+        return !q.exec(QStringLiteral(
+                   "SELECT EXISTS (SELECT 1 FROM Spieler WHERE Passnummer = '' OR Passnummer IS NULL OR Name = '' "
+                   "OR Name IS NULL OR Aktiv IS NULL OR Geschlecht IS NULL OR GebDat < '1900-01-01' "
+                   "OR SpielBerPflicht < '1900-01-01' OR SpBerEnde < '1900-01-01' OR (SpBerEndeJahr > '' "
+                   "AND SpBerEnde IS NOT SpBerEndeJahr || '-12-31') OR Korbhueter IS NULL)"))
+            || !q.next() || q.value(0).toInt() != 0;
+    };
+    if (tableExists(db, spieler) && cleanUpNeeded()) {
         sql << QStringLiteral("DELETE FROM Spieler WHERE Passnummer = '' OR Passnummer IS NULL")
             << QStringLiteral("DELETE FROM Spieler WHERE Name = '' OR Name IS NULL")
             << QStringLiteral("UPDATE Spieler SET Aktiv = 1 WHERE Aktiv IS NULL")
@@ -280,7 +290,9 @@ Status runMigrations(QSqlDatabase db)
             << QStringLiteral("UPDATE Spieler SET GebDat = NULL WHERE GebDat < '1900-01-01'")
             << QStringLiteral("UPDATE Spieler SET SpielBerPflicht = NULL WHERE SpielBerPflicht < '1900-01-01'")
             << QStringLiteral("UPDATE Spieler SET SpBerEnde = NULL WHERE SpBerEnde < '1900-01-01'")
-            << QStringLiteral("UPDATE Spieler SET SpBerEnde = SpBerEndeJahr || '-12-31' WHERE SpBerEndeJahr > ''")
+            // Only rows whose end differs are written: every start runs this.
+            << QStringLiteral("UPDATE Spieler SET SpBerEnde = SpBerEndeJahr || '-12-31' WHERE SpBerEndeJahr > '' "
+                              "AND SpBerEnde IS NOT SpBerEndeJahr || '-12-31'")
             << QStringLiteral("UPDATE Spieler SET Korbhueter = 0 WHERE Korbhueter IS NULL");
     }
     if (tableExists(db, lizenz) && columnExists(db, lizenz, QStringLiteral("Skin")))

@@ -4,10 +4,15 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace vm::sql {
 
@@ -310,6 +315,93 @@ void Transaction::rollback()
     }
 }
 
+// ---- Damage checks ----
+
+namespace {
+
+
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp &o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtimeNs == o.mtimeNs;
+    }
+};
+
+bool stampOf(const QString &file, FileStamp &out)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    out = {st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+QMutex g_intactLock;
+QHash<QString, FileStamp> g_intact;
+QHash<QString, int> g_checks;
+
+QString key(const QString &file) { return QFileInfo(file).absoluteFilePath(); }
+
+} // namespace
+
+void noteIntact(const QString &file)
+{
+    FileStamp s;
+    if (!stampOf(file, s))
+        return;
+    // File times move in coarse steps: a file written within the last second could be
+    // written again without its time changing, so only an older one is vouched for.
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec - s.mtimeNs < 1000000000)
+        return;
+    QMutexLocker lock(&g_intactLock);
+    g_intact.insert(key(file), s);
+}
+
+bool knownIntact(const QString &file)
+{
+    FileStamp now;
+    if (!stampOf(file, now))
+        return false;
+    // A hot journal beside the file may still change it when it is opened.
+    if (QFileInfo::exists(file + QStringLiteral("-journal")) || QFileInfo::exists(file + QStringLiteral("-wal")))
+        return false;
+    QMutexLocker lock(&g_intactLock);
+    const auto it = g_intact.constFind(key(file));
+    return it != g_intact.constEnd() && *it == now;
+}
+
+int damageChecks(const QString &file)
+{
+    QMutexLocker lock(&g_intactLock);
+    return g_checks.value(key(file));
+}
+
+bool damageCheckPasses(QSqlDatabase db, bool full, QSqlError *error)
+{
+    {
+        QMutexLocker lock(&g_intactLock);
+        ++g_checks[key(db.databaseName())];
+    }
+    QSqlQuery query(db);
+    const bool ran = query.exec(full ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("PRAGMA quick_check"))
+        && query.next();
+    if (!ran) {
+        if (error)
+            *error = query.lastError();
+        return false;
+    }
+    const bool ok = query.value(0).toString() == QLatin1String("ok") && !query.next();
+    if (!ok && error)
+        *error = codeError(SQLITE_CORRUPT);
+    return ok;
+}
+
 // ---- Connections ----
 
 Status open(QSqlDatabase &db, const QString &connectionName, const QString &file, int options)
@@ -333,13 +425,18 @@ Status open(QSqlDatabase &db, const QString &connectionName, const QString &file
     registerGermanCollation(db);
     if (!(options & Unchecked)) {
         // Opening a file that is not a database succeeds; the first read tells.
-        QSqlQuery check(db);
+        // A file checked whole in this process and unchanged since needs only its schema read.
         Status bad;
-        if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
-            const QSqlError e = check.lastError();
+        QSqlQuery check(db);
+        if (knownIntact(file)) {
+            if (!check.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !check.next()) {
+                const QSqlError e = check.lastError();
+                bad = failure(classify(e) == Trouble::Other ? codeError(SQLITE_NOTADB) : e, file);
+            }
+        } else if (QSqlError e; !damageCheckPasses(db, false, &e)) {
             bad = failure(classify(e) == Trouble::Other ? codeError(SQLITE_NOTADB) : e, file);
-        } else if (check.value(0).toString() != QLatin1String("ok")) {
-            bad = failure(codeError(SQLITE_CORRUPT), file);
+        } else {
+            noteIntact(file);
         }
         check.finish();
         if (!bad) {

@@ -90,6 +90,16 @@ private:
     bool m_active = false;
 };
 
+// A file that passed the damage check in this process and has not changed
+// since (same inode, size, modification time) is not checked again: a start
+// would otherwise read the whole file several times before the first paint.
+void noteIntact(const QString &file);
+bool knownIntact(const QString &file);
+// Damage checks (quick_check or integrity_check) of `file` run in this process so far.
+int damageChecks(const QString &file);
+// Runs PRAGMA quick_check (or integrity_check) on an open connection, counted.
+bool damageCheckPasses(QSqlDatabase db, bool full, QSqlError *error = nullptr);
+
 enum OpenOption {
     ReadOnly = 1,
     Unchecked = 2, // no quick check (a damaged file that is to be repaired)

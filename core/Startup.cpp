@@ -19,18 +19,20 @@ namespace {
 // ten copies and push good ones out. A register that holds fewer players,
 // addresses, referees or plans than that day's copy leaves the copy as it is
 // (the file keeps its size when rows go, so sizes tell nothing).
-bool mayReplaceDatedCopy(const QString &source, const QString &target)
+bool mayReplaceDatedCopy(const QString &source, const QString &target, bool registerChecked)
 {
+    if (registerChecked)
+        return dbsafety::holdings(source, false).has_value() && dbsafety::mayReplaceCopy(source, target, false);
     return dbsafety::checkDatabase(source, false).isProgramDatabase() && dbsafety::mayReplaceCopy(source, target);
 }
 
 } // namespace
 
-void makeDatedCopy(const Folders &folders, const QDate &today)
+void makeDatedCopy(const Folders &folders, const QDate &today, bool registerChecked)
 {
     const QString source = folders.data + QStringLiteral("Velmora.mad");
     const QString target = folders.backup + today.toString(QStringLiteral("yyyy-MM-dd-")) + QStringLiteral("Velmora.mad");
-    if (QFileInfo::exists(source) && mayReplaceDatedCopy(source, target))
+    if (QFileInfo::exists(source) && mayReplaceDatedCopy(source, target, registerChecked))
         dbsafety::durableCopy(source, target); // a failure leaves that day's older copy as it was
     QDir dir(folders.backup);
     QStringList names;

@@ -12,7 +12,9 @@ namespace vm::startup {
 // Copies Daten/Velmora.mad to Sicherung/yyyy-mm-dd-Velmora.mad (replacing that day's
 // copy) and keeps the ten newest copies of size above zero. Only a database of this
 // program is copied; an empty register never replaces a larger copy. Failures are ignored.
-void makeDatedCopy(const Folders &folders, const QDate &today);
+// `registerChecked`: the register passed the damage check when this start opened it,
+// so it and the day's copy are judged by their tables and counts alone.
+void makeDatedCopy(const Folders &folders, const QDate &today, bool registerChecked = false);
 
 // Files that earlier runs may have left behind, the hidden files of killed
 // writes, copies, repairs and backups among them (dbsafety::removeLeftoverFiles).

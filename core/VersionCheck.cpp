@@ -5,7 +5,11 @@
 #include "platform/FileReplace.h"
 #include "platform/VersionNote.h"
 
+#include "platform/net/HttpGet.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -118,6 +122,72 @@ bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, co
                                        quint64(data.size()),
                                        reinterpret_cast<const unsigned char *>(publicKey.constData()))
         == 0;
+}
+
+Status fetchOverHttp(const QString &url, const QString &localFile)
+{
+    return net::HttpGet(url, localFile, 1024 * 1024);
+}
+
+namespace {
+
+// The local file of that name, found without regard to case as the updater does.
+QString findLocal(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    for (const QString &e : dir.entryList(QDir::Files))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    return {};
+}
+
+} // namespace
+
+Result<int> newerFilesInUpdateList(const Folders &folders, const ListFetchFn &fetch, const QByteArray &publicKey)
+{
+    const QString noList =
+        QStringLiteral("Keine Update-Informationen gefunden oder es besteht keine Verbindung zum Internet !");
+    const QString host = readServerTxt(folders.program);
+    const QString url = net::httpUrl(host, QStringLiteral("/haupt2/Korbball/U_VMX/TEST_VMX.CSV"));
+    if (url.isEmpty())
+        return Result<int>::failure(noList);
+    const QString list = folders.temp + QStringLiteral("TEST_VMX.CSV");
+    const QString sig = list + QStringLiteral(".sig");
+    QFile::remove(list);
+    QFile::remove(sig);
+    const bool fetched = fetch(url, list).ok() && fetch(url + QStringLiteral(".sig"), sig).ok();
+    const QByteArray bytes = readAll(list, 1024 * 1024);
+    const QByteArray sigText = readAll(sig, 4096);
+    QFile::remove(list);
+    QFile::remove(sig);
+    if (!fetched || bytes.isEmpty())
+        return Result<int>::failure(noList);
+    // What an unsigned list claims is not news the user should act on.
+    if (!verifyUpdateSignature(bytes, sigText, publicKey))
+        return Result<int>::failure(QStringLiteral("Die Signatur der Update-Liste ist ungültig. Die Liste stammt "
+                                                   "nicht vom Hersteller oder wurde verändert."));
+    int newer = 0;
+    int row = 0;
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        const QString name = f.value(0).trimmed();
+        // Lines without a name (the release line among them) take no place.
+        if (name.isEmpty())
+            continue;
+        const int index = row++;
+        const QDate published = QDate::fromString(f.value(2).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral(".."))
+            || !published.isValid())
+            continue;
+        const QString local = findLocal(index < 3 ? folders.program : folders.reports, name);
+        bool isNewer = local.isEmpty() || published > QFileInfo(local).lastModified().date();
+        if (!isNewer && index == 0)
+            isNewer = isNewerVersion(f.value(3).trimmed(), FileVersion(local));
+        newer += isNewer ? 1 : 0;
+    }
+    return newer;
 }
 
 RenewResult renewUpdater(const DownloadFn &download, const Folders &folders, const QByteArray &publicKey)

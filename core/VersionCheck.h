@@ -65,6 +65,15 @@ bool installedUpdaterNeedsRenewal(const Folders &folders);
 // True when sigText (hex) is the maker's detached Ed25519 signature of data.
 bool verifyUpdateSignature(const QByteArray &data, const QByteArray &sigText, const QByteArray &publicKey);
 
+// How many files of the updater's signed list "U_VMX/TEST_VMX.CSV" on the web
+// server of "Server.txt" are newer than the local ones: missing, published on a
+// later day, or (the program file, the list's first line) of a higher version.
+// A failure when the list cannot be fetched or is not signed by the maker.
+using ListFetchFn = std::function<Status(const QString &url, const QString &localFile)>;
+Status fetchOverHttp(const QString &url, const QString &localFile);
+Result<int> newerFilesInUpdateList(const Folders &folders, const ListFetchFn &fetch = &fetchOverHttp,
+                                   const QByteArray &publicKey = updatePublicKey());
+
 struct RenewResult {
     enum Kind { Renewed, NotFetched, Refused };
     Kind kind = Renewed;

@@ -160,3 +160,175 @@ std::optional<TextProblem> textProblem(const QByteArray &bytes)
 }
 
 } // namespace vm::win1252
+
+namespace vm::win1252 {
+
+namespace {
+
+// C1 controls are never text, even where encode() keeps their byte.
+bool holds(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    for (char16_t h : kHigh)
+        if (h != 0 && h == u)
+            return true;
+    return false;
+}
+
+bool holdsAll(const QString &s)
+{
+    for (char32_t u : s.toUcs4())
+        if (!holds(u))
+            return false;
+    return true;
+}
+
+bool isMark(char32_t u)
+{
+    const auto c = QChar::category(u);
+    return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining || c == QChar::Mark_Enclosing;
+}
+
+// Letters and signs that no decomposition brings into the code page.
+const QString *fromTable(char32_t u)
+{
+    static const struct {
+        char32_t from;
+        QString to;
+    } table[] = {
+        {0x0141, QStringLiteral("L")}, {0x0142, QStringLiteral("l")}, {0x0131, QStringLiteral("i")},
+        {0x0110, QStringLiteral("D")}, {0x0111, QStringLiteral("d")}, {0x0126, QStringLiteral("H")},
+        {0x0127, QStringLiteral("h")}, {0x0166, QStringLiteral("T")}, {0x0167, QStringLiteral("t")},
+        {0x014A, QStringLiteral("N")}, {0x014B, QStringLiteral("n")}, {0x0138, QStringLiteral("k")},
+        {0x018F, QStringLiteral("E")}, {0x0259, QStringLiteral("e")}, {0x1E9E, QStringLiteral("SS")},
+        {0x0180, QStringLiteral("b")}, {0x0197, QStringLiteral("I")}, {0x0268, QStringLiteral("i")},
+        {0x2010, QStringLiteral("-")}, {0x2011, QStringLiteral("-")}, {0x2012, QStringLiteral("-")},
+        {0x2015, QStringLiteral("-")}, {0x2212, QStringLiteral("-")}, {0x2032, QStringLiteral("'")},
+        {0x02BC, QStringLiteral("'")}, {0x02BB, QStringLiteral("'")}, {0x201B, QStringLiteral("'")},
+    };
+    for (const auto &t : table)
+        if (t.from == u)
+            return &t.to;
+    return nullptr;
+}
+
+// One composed character (a code point) as the code page can hold it.
+std::optional<QString> replacement(char32_t u)
+{
+    const QString one = QString::fromUcs4(&u, 1);
+    if (holds(u))
+        return one;
+    if (const QString *t = fromTable(u))
+        return *t;
+    // Base letters in turn; a mark stays only while the letter it makes is in the code page (ệ → ê).
+    QString out;
+    QString letter;
+    for (char32_t d : one.normalized(QString::NormalizationForm_KD).toUcs4()) {
+        const QString part = QString::fromUcs4(&d, 1);
+        if (isMark(d)) {
+            if (!letter.isEmpty() && holdsAll((letter + part).normalized(QString::NormalizationForm_C)))
+                letter += part;
+            continue;
+        }
+        out += letter.normalized(QString::NormalizationForm_C);
+        letter.clear();
+        if (holds(d))
+            letter = part;
+        else if (const QString *t = fromTable(d))
+            out += *t;
+        else
+            return std::nullopt;
+    }
+    out += letter.normalized(QString::NormalizationForm_C);
+    // A lone mark without a letter is dropped; an emoji decomposes to itself and has none.
+    return out;
+}
+
+QString quoted(const QString &s) { return QStringLiteral("„%1“").arg(s); }
+
+} // namespace
+
+QStringList unencodable(const QString &text)
+{
+    QStringList out;
+    for (char32_t u : text.normalized(QString::NormalizationForm_C).toUcs4()) {
+        const QString one = QString::fromUcs4(&u, 1);
+        if (!holds(u) && !out.contains(one))
+            out << one;
+    }
+    return out;
+}
+
+std::optional<QString> proposal(const QString &text)
+{
+    const QString composed = text.normalized(QString::NormalizationForm_C);
+    if (holdsAll(composed))
+        return composed;
+    QString out;
+    for (char32_t u : composed.toUcs4()) {
+        const auto r = replacement(u);
+        if (!r)
+            return std::nullopt;
+        out += *r;
+    }
+    return out;
+}
+
+QString hint(const QString &text)
+{
+    QStringList sentences;
+    for (const QString &c : unencodable(text)) {
+        const auto r = replacement(c.toUcs4().value(0));
+        if (!r)
+            sentences << QStringLiteral("%1 kann in den Dateien des Verbands nicht stehen und hat keinen Ersatz; "
+                                        "bitte schreiben Sie es anders.")
+                             .arg(quoted(c));
+        else if (r->isEmpty())
+            sentences << QStringLiteral("%1 kann in den Dateien des Verbands nicht stehen; dort entfällt es.")
+                             .arg(quoted(c));
+        else
+            sentences << QStringLiteral("%1 kann in den Dateien des Verbands nicht stehen; dort steht %2.")
+                             .arg(quoted(c), quoted(*r));
+    }
+    return sentences.join(QLatin1Char('\n'));
+}
+
+QString FileTexts::put(const QString &field, const QString &text)
+{
+    const auto p = proposal(text);
+    if (!p) {
+        if (m_refused.isEmpty()) {
+            const QStringList chars = unencodable(text);
+            QStringList none;
+            for (const QString &c : chars)
+                if (!replacement(c.toUcs4().value(0)))
+                    none << quoted(c);
+            m_refused = QStringLiteral("%1 „%2“ enthält %3; das kann in den Dateien des Verbands nicht stehen "
+                                       "und hat keinen Ersatz. Bitte ändern Sie den Eintrag.")
+                            .arg(field, text, none.join(QStringLiteral(", ")));
+        }
+        return text;
+    }
+    // A decomposed "é" that only composes is no change.
+    if (*p != text && !unencodable(text).isEmpty()) {
+        const QString change = QStringLiteral("%1: %2 als %3").arg(field, quoted(text), quoted(*p));
+        if (!m_changes.contains(change))
+            m_changes << change;
+    }
+    return *p;
+}
+
+Status FileTexts::status() const
+{
+    return m_refused.isEmpty() ? Status::success() : Status::failure(m_refused);
+}
+
+QString FileTexts::note() const
+{
+    if (m_changes.isEmpty())
+        return {};
+    return QStringLiteral("Einige Zeichen können in den Dateien des Verbands nicht stehen; geschrieben wurde daher:\n") + m_changes.join(QLatin1Char('\n'));
+}
+
+} // namespace vm::win1252

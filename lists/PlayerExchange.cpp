@@ -269,11 +269,47 @@ Status checkLines(const QList<PlayerLine> &lines, const QString &name)
     return Status::success();
 }
 
+namespace {
+
+// Every text of the file with the field the messages name.
+win1252::FileTexts fileTexts(const ExchangeFile &file)
+{
+    win1252::FileTexts texts;
+    const Header &h = file.header;
+    texts.put(QStringLiteral("Vereinsnummer"), h.clubNumber);
+    texts.put(QStringLiteral("Verein"), h.clubName);
+    texts.put(QStringLiteral("Altersklasse"), h.ageClass);
+    for (const PlayerLine &p : file.players) {
+        const QString pass = p.values.value(0);
+        for (int i = 0; i < kFieldCount && i < p.values.size(); ++i)
+            texts.put(pass.isEmpty() ? QString::fromLatin1(kFields[i].name)
+                                     : QStringLiteral("%1 (Passnummer %2)").arg(QString::fromLatin1(kFields[i].name), pass),
+                      p.values[i]);
+    }
+    return texts;
+}
+
+QString inFile(const QString &s)
+{
+    return win1252::proposal(s).value_or(s);
+}
+
+} // namespace
+
+Result<QString> exchangeTextNote(const ExchangeFile &file)
+{
+    const win1252::FileTexts texts = fileTexts(file);
+    if (Status s = texts.status(); !s)
+        return Result<QString>::failure(s.error() + QStringLiteral("\n\nDie Exportdatei wurde NICHT gespeichert !"));
+    return texts.note();
+}
+
 QByteArray exchangeBytes(const ExchangeFile &file)
 {
     QStringList lines;
     const Header &h = file.header;
-    lines << QStringList{h.content, h.clubNumber, h.clubName, h.ageClass, h.created}.join(QLatin1Char('\t'));
+    lines << QStringList{h.content, inFile(h.clubNumber), inFile(h.clubName), inFile(h.ageClass), h.created}.join(
+        QLatin1Char('\t'));
     for (const PlayerLine &p : file.players) {
         QString line;
         for (int i = 0; i < kFieldCount; ++i) {
@@ -281,7 +317,7 @@ QByteArray exchangeBytes(const ExchangeFile &file)
             v.replace(QLatin1Char('\t'), QLatin1Char(' '));
             v.replace(QLatin1Char('\r'), QLatin1Char(' '));
             v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            line += v + QLatin1Char('\t');
+            line += inFile(v) + QLatin1Char('\t');
         }
         lines << line;
     }
@@ -290,6 +326,9 @@ QByteArray exchangeBytes(const ExchangeFile &file)
 
 Status writeExchangeFile(const QString &path, const ExchangeFile &file)
 {
+    // Refused before the file is touched: no '?' for a letter without a proposal.
+    if (const auto note = exchangeTextNote(file); !note)
+        return note.status();
     return writeFileWhole(path, exchangeBytes(file));
 }
 

@@ -63,7 +63,12 @@ Status checkLines(const QList<PlayerLine> &lines, const QString &name = QString(
 // Read and checked whole, as the import page opens a file: a refused file
 // gives no line at all.
 Result<ExchangeFile> openExchangeFile(const QString &path);
+// A letter Windows-1252 lacks goes in as win1252::proposal.
 QByteArray exchangeBytes(const ExchangeFile &file);
+// What the file holds other than typed, for the success message ("" when
+// nothing); a failure naming the field when a text has no proposal, which
+// writeExchangeFile then refuses to write.
+Result<QString> exchangeTextNote(const ExchangeFile &file);
 // Written whole (vm::FileWriter): a failed write leaves the previous file.
 Status writeExchangeFile(const QString &path, const ExchangeFile &file);
 

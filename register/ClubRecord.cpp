@@ -157,7 +157,8 @@ Status storePitchHall(QSqlDatabase db, const PitchHall &p, const QString &clubNu
 
 Status stampPlayers(QSqlDatabase db, const QString &clubNumber)
 {
-    return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = ?"), {clubNumber});
+    // Rows that already carry the number are not written: no journal, no page rewrites.
+    return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = ? WHERE Verein IS NOT ?"), {clubNumber, clubNumber});
 }
 
 Status storeSport(QSqlDatabase db, int number, const QString &name)

@@ -138,6 +138,8 @@ QString longMatchDate(const QDate &date) { return germanLongDate(date); }
 
 QString resultText(int toreV1, int toreV2)
 {
+    if (isAward(toreV1, toreV2))
+        return awardText(toreV1, toreV2);
     if (toreV1 >= 0)
         return QString::number(toreV1) + QStringLiteral(" : ") + QString::number(toreV2);
     if (toreV1 == Postponed)
@@ -194,9 +196,12 @@ void ResultsModel::setMatches(const QList<MatchdayMatch> &matches)
     beginResetModel();
     m_rows.clear();
     for (const MatchdayMatch &m : matches) {
-        // A forfeit on either side has no goals to type over: the cells stay empty.
-        const bool forfeit = m.toreV1 == Awarded || m.toreV2 == Awarded;
-        m_rows.append({m, forfeit ? ResultCells{} : cellsForStored(m.toreV1, m.toreV2)});
+        ResultCells c = cellsForStored(m.toreV1, m.toreV2);
+        if (isAward(m.toreV1, m.toreV2)) {
+            const QStringList sides = awardText(m.toreV1, m.toreV2).split(QStringLiteral(" : "));
+            c = {sides.value(0), kSeparator, sides.value(1)};
+        }
+        m_rows.append({m, c, c, false});
     }
     endResetModel();
 }
@@ -237,14 +242,44 @@ void ResultsModel::tidyAll()
     }
 }
 
+bool ResultsModel::isChanged(int row) const
+{
+    const Row &r = m_rows.at(row);
+    const ResultCells now = tidyForSave(r.cells), was = tidyForSave(r.shown);
+    return now.home != was.home || now.away != was.away;
+}
+
+bool ResultsModel::isMarked(int row) const
+{
+    const MatchdayMatch &m = m_rows.at(row).match;
+    return m.wertung || isAward(m.toreV1, m.toreV2);
+}
+
+bool ResultsModel::asksBeforeTyping(int row) const
+{
+    return row >= 0 && row < m_rows.size() && isMarked(row) && !m_rows.at(row).confirmed;
+}
+
+void ResultsModel::confirmTyping(int row)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows[row].confirmed = true;
+}
+
 QVariant ResultsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const Row &r = m_rows.at(index.row());
     const int col = index.column();
+    const bool marked = isMarked(index.row());
     if (role == Qt::BackgroundRole)
-        return isGoalColumn(col) ? QVariant(QBrush(kGoalCellColour)) : QVariant();
+        return isGoalColumn(col) ? QVariant(QBrush(marked ? kMarkedCellColour : kGoalCellColour)) : QVariant();
+    if (role == Qt::ToolTipRole && marked && col >= ColHeimTore && col <= ColGastTore) {
+        if (isAward(r.match.toreV1, r.match.toreV2))
+            return QStringLiteral("Gewertet ohne Ergebnis: ") + awardText(r.match.toreV1, r.match.toreV2);
+        return QStringLiteral("Vom Verband gewertet");
+    }
     if (role == Qt::ForegroundRole)   // dark on the light goal cells in every skin
         return isGoalColumn(col) ? QVariant(QBrush(Qt::black)) : QVariant();
     if (role == Qt::TextAlignmentRole && (col >= ColHeimTore && col <= ColGastTore || col == ColNr || col == ColGeprueft))

@@ -65,6 +65,8 @@ private:
 
 inline const QColor kOwnTeamColour = QColor(0, 0, 255);
 inline const QColor kGoalCellColour = QColor(0xFF, 0xFF, 0xC6);
+// Goal cells of an award or a decision: typing over them asks first.
+inline const QColor kMarkedCellColour = QColor(0xFF, 0xDD, 0xA8);
 
 // A match of the shown matchday as the three grids need it.
 struct MatchdayMatch {
@@ -76,6 +78,7 @@ struct MatchdayMatch {
     int toreV1 = -1, toreV2 = -1;
     QString referee;
     bool geprueft = false;
+    bool wertung = false;     // decided by the association
     bool own = false;         // a match of the own team
 };
 
@@ -113,6 +116,8 @@ public:
     struct Row {
         MatchdayMatch match;
         ResultCells cells;
+        ResultCells shown;        // as read, to tell a changed row
+        bool confirmed = false;   // the user agreed to type over an award or decision
     };
     void setMatches(const QList<MatchdayMatch> &matches);
     const QList<Row> &rows() const { return m_rows; }
@@ -126,6 +131,12 @@ public:
     void leaveRow(int row);
     // Tidies every row before saving.
     void tidyAll();
+    // The goal cells differ from what was read (after tidying both).
+    bool isChanged(int row) const;
+    // An award or a decision of the association.
+    bool isMarked(int row) const;
+    bool asksBeforeTyping(int row) const;
+    void confirmTyping(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }

@@ -1,5 +1,7 @@
 #include "season/PlaceExplanation.h"
 
+#include <algorithm>
+
 namespace vm::season {
 
 namespace {
@@ -104,6 +106,58 @@ QString explainPlace(const std::vector<StandingsRow> &table, int row, const Stan
         parts << (team->abzug == 1 ? QStringLiteral("1 Punkt Abzug ist eingerechnet")
                                    : QStringLiteral("%1 Punkte Abzug sind eingerechnet").arg(team->abzug));
     return QStringLiteral("Platz %1 – %2.").arg(place).arg(parts.join(QStringLiteral("; ")));
+}
+
+QString rankingRule(const StandingsOptions &options, bool deductions)
+{
+    QStringList steps = {QStringLiteral("mehr Punkte")};
+    if (options.winValue == 2)
+        steps << QStringLiteral("weniger Minuspunkte");
+    steps << (options.goalDifference ? QStringLiteral("bessere Tordifferenz") : QStringLiteral("besserer Torquotient"))
+          << QStringLiteral("mehr erzielte Tore");
+    QString text = QStringLiteral("Reihenfolge: ") + steps.join(QStringLiteral(", dann "))
+                   + QStringLiteral(", zuletzt die höhere Mannschaftsnummer");
+    if (deductions)
+        text += QStringLiteral("; Punktabzüge sind eingerechnet");
+    return text + QLatin1Char('.');
+}
+
+TableSource tableSource(const std::vector<StandingsRow> &stored, int matchday, const StandingsOptions &options,
+                        const std::vector<StandingsTeam> &teams, const std::vector<StandingsMatch> &matches)
+{
+    int lastCounted = 0;
+    for (const StandingsMatch &m : matches)
+        if ((m.toreV1 >= 0 && m.toreV2 >= 0) || m.toreV1 == -7 || m.toreV2 == -7)
+            lastCounted = std::max(lastCounted, m.spieltag);
+    const TableSource other = matchday > lastCounted ? TableSource::NotComputed : TableSource::Delivered;
+    if (matchday < 1)
+        return other;
+    const auto season = computeSeason(options, teams, matches, matchday);
+    const std::vector<StandingsRow> &computed = season.back();
+    if (computed.size() != stored.size())
+        return other;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i].verein != computed[i].verein || stored[i].g != computed[i].g)
+            return other;
+    return TableSource::Computed;
+}
+
+QString explainStoredPlace(const std::vector<StandingsRow> &stored, int row, int matchday,
+                           const StandingsOptions &options, const std::vector<StandingsTeam> &teams,
+                           const std::vector<StandingsMatch> &matches, const QHash<int, QString> &names)
+{
+    if (row < 0 || row >= int(stored.size()))
+        return {};
+    switch (tableSource(stored, matchday, options, teams, matches)) {
+    case TableSource::Computed:
+        return explainPlace(stored, row, options, teams, names);
+    case TableSource::Delivered:
+        return QStringLiteral("Diese Tabelle ist die des Verbands, wie sie geliefert wurde; das Programm hat sie "
+                              "noch nicht selbst berechnet.");
+    case TableSource::NotComputed:
+        break;
+    }
+    return QStringLiteral("Für diesen Spieltag ist noch keine Tabelle berechnet; die Reihenfolge ist die gespeicherte.");
 }
 
 } // namespace vm::season

@@ -76,9 +76,10 @@ bool validScore(int home, int away)
 // awarded match shows "X" on its side.
 void scoreCells(int home, int away, QString *h, QString *a)
 {
-    if (home == Awarded || away == Awarded) {
-        *h = scoreText(home);
-        *a = scoreText(away);
+    if (isAward(home, away)) {
+        const QStringList sides = awardText(home, away).split(QStringLiteral(" : "));
+        *h = sides.value(0);
+        *a = sides.value(1);
         return;
     }
     const ResultCells c = cellsForStored(home, away);
@@ -109,6 +110,13 @@ bool scoreOfCells(const QString &h, const QString &a, int *home, int *away)
     if (*home == NoResult)
         *away = NoResult;
     return *home == NoResult || validScore(*home, *away);
+}
+
+// A stored award or decision of the association, which "no result" from the server leaves alone.
+bool keepsAgainstNoResult(const QVariant &toreV1, const QVariant &toreV2, const QVariant &wertung)
+{
+    return isAward(toreV1.isNull() ? int(NoResult) : toreV1.toInt(), toreV2.isNull() ? int(NoResult) : toreV2.toInt())
+           || wertung.toBool();
 }
 
 QStringList linesOf(const QByteArray &bytes) { return win1252::splitLines(win1252::decode(bytes)); }
@@ -249,8 +257,6 @@ QString SkippedLines::note() const
         parts << QStringLiteral("%1 mit zu wenigen Feldern").arg(tooFewFields);
     if (notANumber)
         parts << QStringLiteral("%1 mit einer ungültigen Zahl oder einem ungültigen Datum").arg(notANumber);
-    if (unknownPlan)
-        parts << QStringLiteral("%1 zu einer Staffel, die hier nicht gespeichert ist").arg(unknownPlan);
     const QString lines = total() == 1 ? QStringLiteral("Eine Zeile") : QStringLiteral("%1 Zeilen").arg(total());
     return QStringLiteral("%1 der Serverdatei %2 übergangen: %3.")
         .arg(lines, total() == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"), parts.join(QStringLiteral(", ")));
@@ -280,7 +286,7 @@ QChar detectSeparator(const QString &text)
     return QChar(';');
 }
 
-ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes)
+ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes, const StoredCode &stored)
 {
     ParsedLines<CorrectionLine> out;
     const QString text = win1252::decode(bytes);
@@ -289,6 +295,8 @@ ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes)
         if (l.trimmed().isEmpty())
             continue;
         const QStringList f = l.split(sep);
+        if (stored && !stored(f[0].trimmed()))
+            continue;
         if (f.size() < 5) {
             ++out.skipped.tooFewFields;
             continue;
@@ -305,14 +313,14 @@ ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes)
     return out;
 }
 
-ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes)
+ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes, const StoredCode &stored)
 {
     ParsedLines<ServerResultLine> out;
     for (const QString &l : linesOf(bytes)) {
         if (l.trimmed().isEmpty())
             continue;
         const QStringList f = l.split(QLatin1Char(';'));
-        if (f[0].trimmed().isEmpty())
+        if (f[0].trimmed().isEmpty() || (stored && !stored(f[0].trimmed())))
             continue;
         if (f.size() < 10) {
             ++out.skipped.tooFewFields;
@@ -342,13 +350,15 @@ ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes)
     return out;
 }
 
-ParsedLines<ServerFixtureLine> parseFixtures(const QByteArray &bytes)
+ParsedLines<ServerFixtureLine> parseFixtures(const QByteArray &bytes, const StoredCode &stored)
 {
     ParsedLines<ServerFixtureLine> out;
     for (const QString &l : linesOf(bytes)) {
         if (l.trimmed().isEmpty())
             continue;
         const QStringList f = l.split(QLatin1Char(';'));
+        if (stored && !stored(f[0].trimmed()))
+            continue;
         if (f.size() < 8) {
             ++out.skipped.tooFewFields;
             continue;
@@ -471,7 +481,8 @@ Status compareResults(QSqlDatabase db, QList<ResultRow> &rows, const ProgressTex
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT ToreV1, ToreV2, Geprueft FROM Spielplan WHERE PlanID = ? AND SpielNr = ? LIMIT 1"));
+    q.prepare(QStringLiteral(
+        "SELECT ToreV1, ToreV2, Geprueft, Wertung FROM Spielplan WHERE PlanID = ? AND SpielNr = ? LIMIT 1"));
     for (int i = 0; i < rows.size(); ++i) {
         ResultRow &r = rows[i];
         q.addBindValue(r.planId);
@@ -481,14 +492,19 @@ Status compareResults(QSqlDatabase db, QList<ResultRow> &rows, const ProgressTex
         r.oldHome.clear();
         r.oldAway.clear();
         r.oldChecked = false;
+        bool keep = false;
         if (q.next() && !q.value(0).isNull()) {
             scoreCells(q.value(0).toInt(), q.value(1).isNull() ? int(NoResult) : q.value(1).toInt(), &r.oldHome,
                        &r.oldAway);
             if (!r.oldHome.isEmpty())
                 r.oldChecked = q.value(2).toBool();
+            keep = keepsAgainstNoResult(q.value(0), q.value(1), q.value(3));
         }
         q.finish();
         r.changed = r.newHome != r.oldHome || r.newAway != r.oldAway || r.newChecked != r.oldChecked;
+        // "No result" from the server never replaces an award or a decision, so it is no change.
+        if (keep && r.newHome.isEmpty())
+            r.changed = false;
         report(progress, "Ergebnisse vergleichen", i + 1, rows.size());
     }
     sortResults(rows);
@@ -586,6 +602,16 @@ ResultRead ReadServerResults(QSqlDatabase db, const QString &season, const Downl
                              const QString &tempFolder, const ProgressText &progress)
 {
     ResultRead out;
+    if (season.trimmed().isEmpty()) {
+        out.warning = kChooseSeason;
+        return out;
+    }
+    const auto codes = planCodes(db, season);
+    if (!codes) {
+        out.status = codes.status();
+        return out;
+    }
+    const StoredCode stored = [&codes](const QString &code) { return codes.value().contains(code); };
     QDir().mkpath(tempFolder);
     const auto finish = [&]() -> ResultRead & {
         DeleteFiles(tempFolder, QStringLiteral("*.*"));
@@ -600,7 +626,7 @@ ResultRead ReadServerResults(QSqlDatabase db, const QString &season, const Downl
             bytes = f.readAll();
         f.close();
         QFile::remove(abz);
-        const auto parsed = parseCorrections(bytes);
+        const auto parsed = parseCorrections(bytes, stored);
         out.skipped += parsed.skipped;
         out.status = applyCorrections(db, season, parsed.lines, &out.skipped, &out.correctedPlans);
         if (!out.status)
@@ -616,7 +642,7 @@ ResultRead ReadServerResults(QSqlDatabase db, const QString &season, const Downl
         return finish();
     }
     out.filePresent = true;
-    const auto parsed = parseResults(archive.text);
+    const auto parsed = parseResults(archive.text, stored);
     out.skipped += parsed.skipped;
     auto rows = resultRows(db, season, parsed.lines, &out.skipped);
     if (!rows) {
@@ -633,6 +659,15 @@ FixtureRead ReadServerFixtures(QSqlDatabase db, const QString &season, const Dow
                                const QString &tempFolder, const ProgressText &progress)
 {
     FixtureRead out;
+    if (season.trimmed().isEmpty()) {
+        out.warning = kChooseSeason;
+        return out;
+    }
+    const auto codes = planCodes(db, season);
+    if (!codes) {
+        out.status = codes.status();
+        return out;
+    }
     QDir().mkpath(tempFolder);
     const ArchiveText archive =
         fetchArchive(download, fixturesRemote(season), tempFolder, season + QStringLiteral(".Term"));
@@ -642,7 +677,9 @@ FixtureRead ReadServerFixtures(QSqlDatabase db, const QString &season, const Dow
         out.warning = archive.error;
     else {
         out.filePresent = true;
-        const auto parsed = parseFixtures(archive.text);
+        const auto parsed = parseFixtures(archive.text, [&codes](const QString &code) {
+            return codes.value().contains(code);
+        });
         out.skipped += parsed.skipped;
         auto rows = fixtureRows(db, season, parsed.lines, &out.skipped);
         if (!rows)
@@ -678,7 +715,8 @@ Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected
         return Result<QList<int>>::failure(tx.status());
     {
         QSqlQuery find(db), plan(db), upd(db);
-        find.prepare(QStringLiteral("SELECT rowid FROM Spielplan WHERE PlanID = ? AND SpielNr = ? LIMIT 1"));
+        find.prepare(QStringLiteral(
+            "SELECT rowid, ToreV1, ToreV2, Wertung FROM Spielplan WHERE PlanID = ? AND SpielNr = ? LIMIT 1"));
         plan.prepare(QStringLiteral("SELECT Dreipunkte FROM PlanID WHERE IDNr = ?"));
         upd.prepare(QStringLiteral(
             "UPDATE Spielplan SET ToreV1 = ?, ToreV1Orig = ?, ToreV1Wert = ?, GToreV2Wert = ?, "
@@ -695,6 +733,7 @@ Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected
             if (!find.next())
                 continue;
             const qlonglong rowid = find.value(0).toLongLong();
+            const bool keep = keepsAgainstNoResult(find.value(1), find.value(2), find.value(3));
             find.finish();
             if (!winValue.contains(r.planId)) {
                 plan.addBindValue(r.planId);
@@ -707,6 +746,8 @@ Result<QList<int>> saveResults(QSqlDatabase db, const QList<ResultRow> &selected
             int a = NoResult, b = NoResult;
             if (!scoreOfCells(r.newHome, r.newAway, &a, &b))
                 a = b = NoResult;
+            if (a == NoResult && keep)
+                continue;
             QVariantList v;
             if (a >= 0 && b >= 0) {
                 const int p1 = a > b ? w : a == b ? 1 : 0;

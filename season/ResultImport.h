@@ -30,9 +30,12 @@ using ProgressText = std::function<void(const QString &text)>;
 struct SkippedLines {
     int tooFewFields = 0;
     int notANumber = 0;    // a number or date field that holds none
-    int unknownPlan = 0;   // report code of no stored plan
-    int total() const { return tooFewFields + notANumber + unknownPlan; }
+    int unknownPlan = 0;   // report code of no stored plan; not part of the note
+    // Lines of stored plans that could not be read.
+    int total() const { return tooFewFields + notANumber; }
     // Empty when nothing was skipped; else a German sentence naming the counts.
+    // A season file holds every group of the association, so lines of groups
+    // not stored here are the rule and never named.
     QString note() const;
     SkippedLines &operator+=(const SkippedLines &o);
 };
@@ -72,10 +75,12 @@ template <typename T> struct ParsedLines {
 QChar detectSeparator(const QString &text);
 
 // Readers of the file contents (Windows-1252). Empty lines and results lines
-// whose first field is empty are passed over without counting.
-ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes);
-ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes);
-ParsedLines<ServerFixtureLine> parseFixtures(const QByteArray &bytes);
+// whose first field is empty are passed over without counting. With `stored`,
+// a line whose report code it refuses is passed over unread and uncounted.
+using StoredCode = std::function<bool(const QString &meldeKennung)>;
+ParsedLines<CorrectionLine> parseCorrections(const QByteArray &bytes, const StoredCode &stored = {});
+ParsedLines<ServerResultLine> parseResults(const QByteArray &bytes, const StoredCode &stored = {});
+ParsedLines<ServerFixtureLine> parseFixtures(const QByteArray &bytes, const StoredCode &stored = {});
 
 // ---- file season and remote names
 // "2014/2015" -> "2014-2015".
@@ -135,6 +140,8 @@ struct ResultRead {
 // ReadServerResults after the connection test: corrections (taken over at
 // once, each touched plan recomputed), then the results archive into rows.
 // The temporary folder is emptied at the end.
+// An empty file season fetches nothing and asks for a season.
+inline const QString kChooseSeason = QStringLiteral("Bitte wählen Sie zuerst eine Spielzeit aus.");
 ResultRead ReadServerResults(QSqlDatabase db, const QString &fileSeason, const DownloadFn &download,
                              const QString &tempFolder, const ProgressText &progress = {});
 

@@ -91,7 +91,7 @@ QVariantMap matchFieldsFor(const ResultCells &tidied, int winValue)
         for (const char *name : {"ToreV1", "ToreV2", "ToreV1Orig", "ToreV2Orig", "ToreV1Wert", "ToreV2Wert",
                                  "GToreV1Wert", "GToreV2Wert", "ToreHzV1", "ToreHzV2"})
             f.insert(QLatin1String(name), int(NoResult));
-        for (const char *name : {"PktV1", "PktV2", "Zuschauer", "SchiriKosten", "WertOpt", "Ausg"})
+        for (const char *name : {"PktV1", "PktV2", "Zuschauer", "SchiriKosten", "WertOpt"})
             f.insert(QLatin1String(name), 0);
         f.insert(QStringLiteral("ErgText"), QString());
         return f;
@@ -112,8 +112,6 @@ QVariantMap matchFieldsFor(const ResultCells &tidied, int winValue)
     f.insert(QStringLiteral("GToreV1Wert"), b);
     f.insert(QStringLiteral("PktV1"), a > b ? winValue : a == b ? 1 : 0);
     f.insert(QStringLiteral("PktV2"), a < b ? winValue : a == b ? 1 : 0);
-    // A played match is no longer a cancelled one.
-    f.insert(QStringLiteral("Ausg"), 0);
     return f;
 }
 

@@ -2,11 +2,13 @@
 
 #include "core/AppState.h"
 #include "core/Sql.h"
+#include "season/PlaceExplanation.h"
 #include "season/SelectedPlan.h"
 
-#include <QCryptographicHash>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QUrl>
+#include <algorithm>
 #include <functional>
 
 namespace vm::season::prints {
@@ -42,6 +44,16 @@ QString teamNameSql(const QString &planExpr, const QString &staffExpr)
 {
     return QStringLiteral("COALESCE((SELECT Name FROM StVereine WHERE PlanID = %1 AND StaffNr = %2 LIMIT 1), '')")
         .arg(planExpr, staffExpr);
+}
+
+// The match number as the match operations window shows it: SpielNrAnzeige
+// in a league ("S"), SpielNr in every other kind of plan.
+QString shownNrSql(const SelectedPlan &plan)
+{
+    if (plan.plantyp != QLatin1String("S"))
+        return QStringLiteral("CAST(S.SpielNr AS TEXT)");
+    return QStringLiteral("COALESCE(CASE WHEN S.SpielNrAnzeige = CAST(S.SpielNrAnzeige AS INTEGER) "
+                          "THEN CAST(CAST(S.SpielNrAnzeige AS INTEGER) AS TEXT) ELSE CAST(S.SpielNrAnzeige AS TEXT) END, '')");
 }
 
 QDate isoDate(const QVariant &v)
@@ -117,7 +129,7 @@ Status fillPlanPrint(QSqlDatabase mainDb, const QString &scratchFile, const Sele
                                            "Zeit VARCHAR(6), Verein1 INTEGER, Verein2 INTEGER, SpFr VARCHAR(200), "
                                            "Bezeichnung VARCHAR(20), Ort VARCHAR(30), Hallenaufsicht VARCHAR(30), "
                                            "Presse VARCHAR(40), Platz VARCHAR(30), DatumAusgabe VARCHAR(40), "
-                                           "Heim VARCHAR(30), Ausw VARCHAR(30))"),
+                                           "Heim VARCHAR(30), Ausw VARCHAR(30), ErstesSpiel SMALLINT DEFAULT 0)"),
                             QStringLiteral("CREATE TABLE vmscratch.Temp1 (Verein VARCHAR(30), Trikot1 VARCHAR(20), "
                                            "Trikot2 VARCHAR(20), StaffNr SMALLINT)"),
                             QStringLiteral("CREATE TABLE vmscratch.Temp2 (SName VARCHAR(30), SVorname VARCHAR(20), "
@@ -130,13 +142,19 @@ Status fillPlanPrint(QSqlDatabase mainDb, const QString &scratchFile, const Sele
         if (Status s = sql::exec(mainDb,
                                  QStringLiteral("INSERT INTO vmscratch.Temp (Spieltag, SpielNr, Datum, Zeit, Verein1, Verein2, "
                                                 "SpFr, Bezeichnung, Ort, Hallenaufsicht, Presse, Platz, Heim, Ausw) "
-                                                "SELECT S.Spieltag, S.SpielNr, substr(S.Datum, 1, 10), S.Zeit, S.Verein1, "
+                                                "SELECT S.Spieltag, %3, substr(S.Datum, 1, 10), S.Zeit, S.Verein1, "
                                                 "S.Verein2, T.spielfrei, T.Bezeichnung, T.Ort, T.Hallenaufsicht, T.Presse, "
                                                 "T.Platz, %1, %2 FROM Spielplan S JOIN Termine T ON T.PlanID = S.PlanID "
                                                 "AND T.Spieltag = S.Spieltag WHERE S.PlanID = ? "
                                                 "ORDER BY S.Spieltag, S.SpielNr")
-                                     .arg(teamNameSql("S.PlanID", "S.Verein1"), teamNameSql("S.PlanID", "S.Verein2")),
+                                     .arg(teamNameSql("S.PlanID", "S.Verein1"), teamNameSql("S.PlanID", "S.Verein2"),
+                                          shownNrSql(plan)),
                                  {id});
+            !s)
+            return s;
+        // The templates print a matchday's heading in the band of its first match.
+        if (Status s = sql::exec(mainDb, QStringLiteral("UPDATE vmscratch.Temp SET ErstesSpiel = 1 WHERE rowid IN "
+                                                        "(SELECT MIN(rowid) FROM vmscratch.Temp GROUP BY Spieltag)"));
             !s)
             return s;
         QSqlQuery q(mainDb);
@@ -220,9 +238,9 @@ Status fillResultsPrint(QSqlDatabase mainDb, const QString &scratchFile, const S
                                "CASE WHEN S.DatumAngesetzt IS NULL OR S.DatumAngesetzt = '' THEN '' ELSE "
                                "substr(S.DatumAngesetzt, 9, 2) || '.' || substr(S.DatumAngesetzt, 6, 2) || '.' || "
                                "substr(S.DatumAngesetzt, 1, 4) END, S.Zeit, S.Wertung, S.Zusatz, "
-                               "CAST(S.SpielNrAnzeige AS TEXT) FROM Spielplan S "
+                               "%3 FROM Spielplan S "
                                "WHERE S.PlanID = ? AND S.Spieltag BETWEEN ? AND ? ORDER BY S.SpielNrAnzeige, S.SpielNr")
-                    .arg(teamNameSql("S.PlanID", "S.Verein1"), teamNameSql("S.PlanID", "S.Verein2")),
+                    .arg(teamNameSql("S.PlanID", "S.Verein1"), teamNameSql("S.PlanID", "S.Verein2"), shownNrSql(plan)),
                 binds);
             !s)
             return s;
@@ -259,6 +277,8 @@ QString planDocumentName(const SelectedPlan &plan)
 Variables resultsVariables(const SelectedPlan &plan, const ResultsPrintOptions &o)
 {
     const Zones z = o.zones ? plan.zones : Zones();
+    const bool deductions =
+        std::any_of(plan.teams.cbegin(), plan.teams.cend(), [](const PlanTeam &t) { return t.abzug != 0; });
     return {{QStringLiteral("Staffel"), plan.bezeichnung},
             {QStringLiteral("Spielzeit"), QStringLiteral("Spielzeit ") + plan.season},
             {QStringLiteral("Anzeige"), static_cast<int>(o.output)},
@@ -268,7 +288,9 @@ Variables resultsVariables(const SelectedPlan &plan, const ResultsPrintOptions &
             {QStringLiteral("Aufsteiger"), z.aufsteiger},
             {QStringLiteral("RelAuf"), z.relegation},
             {QStringLiteral("RelAb"), z.relegationAbstieg},
-            {QStringLiteral("Absteiger"), z.absteiger}};
+            {QStringLiteral("Absteiger"), z.absteiger},
+            {QStringLiteral("Abzug"), deductions ? 1 : 0},
+            {QStringLiteral("Regel"), rankingRule({plan.winValue(), plan.tordifferenz}, deductions)}};
 }
 
 // ---- the club's own matches
@@ -338,8 +360,9 @@ Result<ClubListing> listClubMatches(QSqlDatabase db, const ClubListQuery &query,
     if (Status s = sql::exec(
             q,
             QStringLiteral("SELECT DISTINCT S.PlanID, S.SpielNr, P.Bezeichnung, P.Altersstufe, substr(S.DatumAngesetzt, 1, 10), "
-                           "S.Zeit, S.Spieltag, V1.Name, V2.Name, S.ErgText, S.ToreV1, S.ToreV2, T.Platz "
-                           "FROM Spielplan S "
+                           "S.Zeit, S.Spieltag, V1.Name, V2.Name, S.ErgText, S.ToreV1, S.ToreV2, "
+                           "COALESCE(NULLIF(TRIM(T.Platz), ''), T.Ort), "
+                           "P.Spielzeit, P.MeldeKennung FROM Spielplan S "
                            "JOIN StVereine V1 ON V1.PlanID = S.PlanID AND V1.StaffNr = S.Verein1 AND V1.StammNr = S.Verein1Stamm "
                            "JOIN StVereine V2 ON V2.PlanID = S.PlanID AND V2.StaffNr = S.Verein2 AND V2.StammNr = S.Verein2Stamm "
                            "JOIN PlanID P ON P.IDNr = S.PlanID "
@@ -366,6 +389,8 @@ Result<ClubListing> listClubMatches(QSqlDatabase db, const ClubListQuery &query,
         m.goals2 = q.value(11).isNull() ? -1 : q.value(11).toInt();
         m.result = m.goals1 == -3 ? QStringLiteral("verl.") : m.goals1 == -5 ? QStringLiteral("ausg.") : q.value(9).toString();
         m.venue = q.value(12).toString();
+        m.season = q.value(13).toString();
+        m.meldeKennung = q.value(14).toString().trimmed();
         listing.matches.append(m);
     }
     return listing;
@@ -443,7 +468,24 @@ void addLine(QByteArray &out, const QString &line)
 
 } // namespace
 
-QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName, const QDateTime &stamp)
+// Percent-encoded, so that any league name or code gives a UID of plain
+// characters and two different names never meet.
+QString uidPart(const QString &s)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(s.trimmed()));
+}
+
+QString clubCalendarUid(const ClubMatch &m, const QString &clubNumber)
+{
+    const QString group = m.meldeKennung.isEmpty() ? QStringLiteral("S-") + uidPart(m.leagueName) : uidPart(m.meldeKennung);
+    return QStringLiteral("%1-%2-%3-%4@velmora.invalid")
+        .arg(uidPart(QString(m.season).replace(QLatin1Char('/'), QLatin1Char('-'))), group)
+        .arg(m.spielNr)
+        .arg(uidPart(clubNumber));
+}
+
+QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName, const QString &clubNumber,
+                        const QDateTime &stamp)
 {
     QByteArray out;
     addLine(out, QStringLiteral("BEGIN:VCALENDAR"));
@@ -452,17 +494,21 @@ QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName
     addLine(out, QStringLiteral("CALSCALE:GREGORIAN"));
     addLine(out, QStringLiteral("METHOD:PUBLISH"));
     addLine(out, QStringLiteral("X-WR-CALNAME:") + icsEscape(clubName));
-    const QString dtstamp = stamp.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QDateTime utc = stamp.toUTC();
+    const QString dtstamp = utc.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // Nothing records when a match changed, so every export outranks the one
+    // before: minutes since 2000 grow with each export and fit the 31 bits.
+    const qint64 sequence = std::max<qint64>(0, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(utc) / 60);
     for (const ClubMatch &m : matches) {
         if (!m.date.isValid())
             continue;
-        // Stable per match, so a second import updates instead of doubling.
-        const QByteArray key = QStringLiteral("%1/%2/%3|%4").arg(m.planId).arg(m.spielNr).arg(m.home, m.away).toUtf8();
-        const QString uid = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(24))
-                            + QStringLiteral("@velmora");
+        const bool postponed = m.goals1 == -3;
+        const bool cancelled = m.goals1 == -5;
         addLine(out, QStringLiteral("BEGIN:VEVENT"));
-        addLine(out, QStringLiteral("UID:") + uid);
+        addLine(out, QStringLiteral("UID:") + clubCalendarUid(m, clubNumber));
         addLine(out, QStringLiteral("DTSTAMP:") + dtstamp);
+        addLine(out, QStringLiteral("LAST-MODIFIED:") + dtstamp);
+        addLine(out, QStringLiteral("SEQUENCE:%1").arg(sequence));
         const QTime t = QTime::fromString(m.time.trimmed(), QStringLiteral("H:mm"));
         if (t.isValid()) {
             // Local time of the venue (floating), two hours for a match day.
@@ -473,11 +519,22 @@ QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName
             addLine(out, QStringLiteral("DTSTART;VALUE=DATE:") + m.date.toString(QStringLiteral("yyyyMMdd")));
             addLine(out, QStringLiteral("DTEND;VALUE=DATE:") + m.date.addDays(1).toString(QStringLiteral("yyyyMMdd")));
         }
-        addLine(out, QStringLiteral("SUMMARY:") + icsEscape(m.home + QStringLiteral(" - ") + m.away));
+        // A postponed match stays where the plan lists it, marked as there.
+        QString summary = m.home + QStringLiteral(" - ") + m.away;
+        if (postponed || cancelled)
+            summary += QStringLiteral(" (") + m.result + QLatin1Char(')');
+        addLine(out, QStringLiteral("SUMMARY:") + icsEscape(summary));
+        addLine(out, QStringLiteral("STATUS:") + (cancelled   ? QStringLiteral("CANCELLED")
+                                                  : postponed ? QStringLiteral("TENTATIVE")
+                                                              : QStringLiteral("CONFIRMED")));
         if (!m.venue.isEmpty())
             addLine(out, QStringLiteral("LOCATION:") + icsEscape(m.venue));
         QString description = m.league + QStringLiteral(", %1. Spieltag").arg(m.matchday);
-        if (!m.result.isEmpty())
+        if (postponed)
+            description += QStringLiteral("\nverlegt");
+        else if (cancelled)
+            description += QStringLiteral("\nausgefallen");
+        else if (!m.result.isEmpty())
             description += QStringLiteral("\nErgebnis: ") + m.result;
         addLine(out, QStringLiteral("DESCRIPTION:") + icsEscape(description));
         addLine(out, QStringLiteral("CATEGORIES:") + icsEscape(m.leagueName));

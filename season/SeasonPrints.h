@@ -109,13 +109,15 @@ struct ClubMatch {
     int spielNr = 0;
     QString league;           // "Bezeichnung (age class)"
     QString leagueName;
+    QString season;           // Spielzeit of the plan
+    QString meldeKennung;     // the association's report code of the plan
     QDate date;
     QString time;
     int matchday = 0;
     QString home, away;
     QString result;
     int goals1 = -1, goals2 = -1;
-    QString venue;
+    QString venue;            // Termine.Platz; field plans name only the town (Ort)
 };
 
 struct ClubListing {
@@ -135,7 +137,13 @@ QString clubTemplate(bool withVenue);   // "VMX_SPVQ.fr3" / "VMX_SPV.fr3"
 QString clubRemark(const QString &season, const QString &leagueName, Side side, const QDate &from, const QDate &to);
 
 // The matches as an iCalendar file (RFC 5545: CRLF, folded lines, escaped texts).
-QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName, const QDateTime &stamp);
+// The UID comes from what names the match for the association (season, report
+// code or league, match number) and the club number, so a re-imported plan
+// keeps it; stamp gives LAST-MODIFIED and a SEQUENCE that grows with it.
+QByteArray clubCalendar(const QList<ClubMatch> &matches, const QString &clubName, const QString &clubNumber,
+                        const QDateTime &stamp);
+// "2014-KRNO-7-60001@velmora.invalid"
+QString clubCalendarUid(const ClubMatch &match, const QString &clubNumber);
 
 } // namespace prints
 } // namespace vm::season

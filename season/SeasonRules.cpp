@@ -36,4 +36,13 @@ QString scoreText(int value)
     }
 }
 
+bool isAward(int toreV1, int toreV2) { return toreV1 == Awarded || toreV2 == Awarded; }
+
+QString awardText(int toreV1, int toreV2)
+{
+    // The side not awarded holds 0, whatever else was stored there.
+    const auto side = [](int v) { return v == Awarded ? scoreText(Awarded) : QStringLiteral("0"); };
+    return side(toreV1) + QStringLiteral(" : ") + side(toreV2);
+}
+
 } // namespace vm::season

@@ -24,5 +24,9 @@ QString matchWindowSeason(const QDate &today);
 
 // A goal field as shown: the count, or the code's text ("" for no result).
 QString scoreText(int value);
+// A match awarded to one side or both (-7 in ToreV1 or ToreV2).
+bool isAward(int toreV1, int toreV2);
+// How every grid and print shows an award: "X : 0", "0 : X", "X : X".
+QString awardText(int toreV1, int toreV2);
 
 } // namespace vm::season

@@ -43,8 +43,8 @@ Status SelectedPlan::load(int idNr, const QString &ownClubNumber, const QStringL
 {
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT Bezeichnung, Spielzeit, Plantyp, Kennung, MeldeKennung, Spieltage, AnzSpiele, "
-                             "Aufsteiger, Absteiger, Relegation, RelegationAbstieg, Altersstufe, Halle, Dreipunkte "
-                             "FROM PlanID WHERE IDNr = ?"));
+                             "Aufsteiger, Absteiger, Relegation, RelegationAbstieg, Altersstufe, Halle, Dreipunkte, "
+                             "Tordifferenz FROM PlanID WHERE IDNr = ?"));
     q.addBindValue(idNr);
     if (!q.exec())
         return sql::failure(q);
@@ -63,6 +63,7 @@ Status SelectedPlan::load(int idNr, const QString &ownClubNumber, const QStringL
     ageClass = ageClassName(ageClassNames, altersstufe);
     halle = q.value(12).toBool();
     dreipunkte = q.value(13).toBool();
+    tordifferenz = q.value(14).toBool();
     ownClub = ownClubNumber;
     printScheduleOnly = false;
     m_changed = false;
@@ -119,8 +120,8 @@ Status SelectedPlan::showMatchday()
         "SELECT D.SpielNr, D.SpielNrAnzeige, D.DatumAngesetzt, D.Zeit, D.Verein1, D.Verein2, D.ToreV1, D.ToreV2, "
         "D.PokalHeim, D.PokalAusw, D.Geprueft, D.Datum, "
         "(SELECT S.SRName FROM Schiri S WHERE S.SRNummer = D.SchiriNr ORDER BY S.rowid LIMIT 1), "
-        "(SELECT S.SRVorname FROM Schiri S WHERE S.SRNummer = D.SchiriNr ORDER BY S.rowid LIMIT 1) "
-        "FROM Spielplan D WHERE D.PlanID = ? AND D.Spieltag = ? ORDER BY D.SpielNrAnzeige, D.SpielNr"));
+        "(SELECT S.SRVorname FROM Schiri S WHERE S.SRNummer = D.SchiriNr ORDER BY S.rowid LIMIT 1), "
+        "D.Wertung FROM Spielplan D WHERE D.PlanID = ? AND D.Spieltag = ? ORDER BY D.SpielNrAnzeige, D.SpielNr"));
     q.addBindValue(planId);
     q.addBindValue(m_matchday);
     if (!q.exec())
@@ -146,6 +147,7 @@ Status SelectedPlan::showMatchday()
         m.toreV1 = q.value(6).isNull() ? NoResult : q.value(6).toInt();
         m.toreV2 = q.value(7).isNull() ? NoResult : q.value(7).toInt();
         m.geprueft = q.value(10).toBool();
+        m.wertung = q.value(14).toBool();
         m.own = m_ownTeam != 0 && (home == m_ownTeam || away == m_ownTeam);
         const QString srName = q.value(12).toString();
         const QString srVorname = q.value(13).toString();
@@ -254,7 +256,11 @@ Status SelectedPlan::saveResults(const std::function<void(int)> &afterMatchday)
         return tx.status();
     // One prepared statement for each set of fields (score, postponed, cancelled, empty).
     QHash<QString, QSqlQuery> statements;
-    for (const ResultsModel::Row &row : m_results.rows()) {
+    for (int r = 0; r < m_results.rowCount(); ++r) {
+        // A match whose cells the user left alone keeps every field (a decision, an award).
+        if (!m_results.isChanged(r))
+            continue;
+        const ResultsModel::Row &row = m_results.rows().at(r);
         const QVariantMap fields = matchFieldsFor(row.cells, winValue());
         if (fields.isEmpty())
             continue;
@@ -345,7 +351,33 @@ QString SelectedPlan::placeExplanation(int row) const
     }
     if (row >= int(table.size()))
         return {};
-    return explainPlace(table, row, options, planTeams, names);
+    // The matches tell whether the stored lines are the program's own ranking.
+    std::vector<StandingsMatch> matches;
+    {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT Spieltag, Verein1, Verein2, ToreV1, ToreV2, ToreV1Wert, GToreV1Wert, ToreV2Wert, "
+                                 "GToreV2Wert, PktV1, PktV2 FROM Spielplan WHERE PlanID = ? ORDER BY Spieltag, rowid"));
+        q.addBindValue(planId);
+        if (!q.exec())
+            return {};
+        while (q.next()) {
+            StandingsMatch m;
+            m.spieltag = q.value(0).toInt();
+            m.verein1 = q.value(1).toInt();
+            m.verein2 = q.value(2).toInt();
+            m.toreV1 = q.value(3).isNull() ? -1 : q.value(3).toInt();
+            m.toreV2 = q.value(4).isNull() ? -1 : q.value(4).toInt();
+            m.toreV1Wert = q.value(5).toInt();
+            m.gToreV1Wert = q.value(6).toInt();
+            m.toreV2Wert = q.value(7).toInt();
+            m.gToreV2Wert = q.value(8).toInt();
+            m.pktV1 = q.value(9).toInt();
+            m.pktV2 = q.value(10).toInt();
+            matches.push_back(m);
+        }
+    }
+    return explainStoredPlace(table, row, m_matchday, options, planTeams, matches, names);
 }
 
 } // namespace vm::season

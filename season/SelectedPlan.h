@@ -40,6 +40,7 @@ public:
     QString ageClass;
     bool halle = false;
     bool dreipunkte = false;
+    bool tordifferenz = false;   // equal points ranked by goal difference, else quotient
     QList<PlanTeam> teams;     // in StaffNr order
     QString ownClub;           // the club record's VereinNr
     bool printScheduleOnly = false;

@@ -29,13 +29,51 @@ QStringList padded(const QStringList &fields, int n)
     return out;
 }
 
-// A TAB inside a field would shift every later field of the line.
+// A TAB inside a field would shift every later field of the line; a letter
+// the code page lacks goes in as its proposal (sheetTextNote tells the user).
 QString clean(QString s)
 {
     s.replace(kTab, QLatin1Char(' '));
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
+    return win1252::proposal(s).value_or(s);
+}
+
+// Every text of the sheet with the field the messages name.
+void putTexts(const Sheet &s, win1252::FileTexts &t)
+{
+    const std::pair<const char *, const QString *> single[] = {
+        {"Spieljahr", &s.season},          {"Vereinsnummer", &s.clubNumber},     {"Verein", &s.clubName},
+        {"Liga / Klasse", &s.league},      {"Altersklasse", &s.ageClass},        {"Mannschaft", &s.team},
+        {"Bezirk", &s.region},             {"Kreis", &s.district},               {"Turnierspielart", &s.sport},
+        {"Spielführer/-in", &s.captain},   {"Telefon Spielführer/-in", &s.captainPhone},
+        {"Betreuer/-in", &s.official},     {"Telefon Betreuer/-in", &s.officialPhone},
+        {"Terminänderungen an", &s.fixtureAddress}, {"Telefon Terminänderungen", &s.fixturePhone},
+        {"Platz / Halle", &s.venueLine},   {"Spielbefreiung", &s.dateSummary},
+        {"Trikotfarbe Mannschaft", &s.jerseyTeam}, {"Trikotfarbe Korbhüter/-in", &s.jerseyGoalkeeper},
+        {"Ort, Datum", &s.placeDate},      {"Bemerkung", &s.remarks}};
+    for (const auto &[field, text] : single)
+        t.put(QString::fromUtf8(field), *text);
+    for (const QString &f : QStringList{s.clubAddress.line} + s.clubAddress.fields)
+        t.put(QStringLiteral("Vereinsanschrift"), f);
+    for (const QString &f : QStringList{s.departmentHead.line} + s.departmentHead.fields)
+        t.put(QStringLiteral("Abteilungsleiter"), f);
+    for (const QString &f : s.venueFields)
+        t.put(QStringLiteral("Platz / Halle"), f);
+    for (int i = 0; i < 3; ++i) {
+        const RefereeEntry &r = s.referees[std::size_t(i)];
+        const QString field = QStringLiteral("Schiedsrichter %1").arg(i + 1);
+        for (const QString &f : QStringList{r.name, r.number} + r.details)
+            t.put(field, f);
+    }
+    if (!s.players.hasPlayers())
+        return;
+    for (const PlayerRow &p : s.players.rows()) {
+        const QString who = QStringLiteral("Spieler/-in %1").arg(p[PlayerRow::Number]);
+        t.put(who + QStringLiteral(", Passnummer"), p[PlayerRow::PassNumber]);
+        t.put(who + QStringLiteral(", Name"), p[PlayerRow::Surname]);
+        t.put(who + QStringLiteral(", Vorname"), p[PlayerRow::FirstName]);
+    }
 }
 
 QString flag(bool b)
@@ -335,8 +373,20 @@ QByteArray sheetBytes(const Sheet &sheet)
     return win1252::encodeLines(lines);
 }
 
+Result<QString> sheetTextNote(const Sheet &sheet)
+{
+    win1252::FileTexts texts;
+    putTexts(sheet, texts);
+    if (Status s = texts.status(); !s)
+        return Result<QString>::failure(s.error() + QStringLiteral("\n\nDer Mannschafts-Meldebogen wurde NICHT gespeichert !"));
+    return texts.note();
+}
+
 Status writeSheet(QIODevice &device, const Sheet &sheet)
 {
+    // No '?' goes in for a letter without a proposal.
+    if (const auto note = sheetTextNote(sheet); !note)
+        return note.status();
     const QByteArray bytes = sheetBytes(sheet);
     if (device.write(bytes) != bytes.size())
         return Status::failure(QStringLiteral("Die Meldebogen-Datei konnte nicht geschrieben werden."));
@@ -347,6 +397,9 @@ Status saveSheetFile(const QString &path, const Sheet &sheet)
 {
     const QString failed = QStringLiteral("Die Datei\n\n%1\n\nkonnte nicht gespeichert werden.")
                                .arg(QDir::toNativeSeparators(path));
+    // Refused before the file is touched.
+    if (const auto note = sheetTextNote(sheet); !note)
+        return note.status();
     FileWriter file(path);
     if (!file.open())
         return Status::failure(failed + QStringLiteral("\n\n") + file.status().error());

@@ -36,7 +36,12 @@ SheetCells parseCells(const QByteArray &bytes);
 Result<SheetCells> readCells(QIODevice &device);
 
 // The file's bytes for a sheet, in line order 0 .. 30 and the player lines.
+// A letter Windows-1252 lacks goes in as win1252::proposal.
 QByteArray sheetBytes(const Sheet &sheet);
+// What the file holds other than typed, for the success message ("" when
+// nothing); a failure naming the field when a text has no proposal, which
+// writeSheet and saveSheetFile then refuse to write.
+Result<QString> sheetTextNote(const Sheet &sheet);
 Status writeSheet(QIODevice &device, const Sheet &sheet);
 // Writes the file whole and then replaces the target (vm::FileWriter).
 Status saveSheetFile(const QString &path, const Sheet &sheet);

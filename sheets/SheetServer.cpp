@@ -29,13 +29,35 @@ QString withSlash(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// A field must not split the line or the file.
+// A field must not split the line or the file; a letter the code page lacks
+// goes in as its proposal (checkIndexValues refuses one without).
 QString cleanField(QString text)
 {
     for (QChar &c : text)
         if (c == QLatin1Char(';') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             c = QLatin1Char(' ');
-    return text;
+    return win1252::proposal(text).value_or(text);
+}
+
+struct NamedValue {
+    const char *what;
+    QString value;
+};
+
+// The values of the index line that come from the user, named as the messages name them.
+QVector<NamedValue> indexValues(const UploadRequest &r)
+{
+    return {{"Der Vereinsname", r.clubName},  {"Die Staffel", r.league},   {"Die Altersklasse", r.ageClass},
+            {"Die Mannschaft", r.team},       {"Das Spieljahr", r.season}, {"Die Vereinsnummer", r.clubNumberField},
+            {"Die Vereinsnummer des Vereins", r.clubNumber}};
+}
+
+win1252::FileTexts indexTexts(const UploadRequest &r)
+{
+    win1252::FileTexts texts;
+    for (const NamedValue &v : indexValues(r))
+        texts.put(QString::fromUtf8(v.what), v.value);
+    return texts;
 }
 
 QDate indexDate(const IndexLine &line)
@@ -144,14 +166,7 @@ Status checkIndexValues(const UploadRequest &r)
 {
     const QString notStored =
         QStringLiteral("\n\nDer Mannschafts-Meldebogen wurde NICHT auf dem Server gespeichert !");
-    const struct {
-        const char *what;
-        QString value;
-    } values[] = {{"Der Vereinsname", r.clubName},     {"Die Staffel", r.league},
-                  {"Die Altersklasse", r.ageClass},    {"Die Mannschaft", r.team},
-                  {"Das Spieljahr", r.season},         {"Die Vereinsnummer", r.clubNumberField},
-                  {"Die Vereinsnummer des Vereins", r.clubNumber}};
-    for (const auto &v : values) {
+    for (const NamedValue &v : indexValues(r)) {
         if (v.value.contains(QLatin1Char(';')) || v.value.contains(QLatin1Char('\r'))
             || v.value.contains(QLatin1Char('\n')))
             return Status::failure(QStringLiteral("%1 „%2“ enthält ein Semikolon oder einen Zeilenumbruch. "
@@ -160,6 +175,9 @@ Status checkIndexValues(const UploadRequest &r)
                                        .arg(QString::fromUtf8(v.what), v.value.simplified())
                                    + notStored);
     }
+    // Never a '?' in the server's list for a letter without a proposal.
+    if (Status s = indexTexts(r).status(); !s)
+        return Status::failure(s.error() + notStored);
     const struct {
         const char *what;
         QString value;
@@ -269,7 +287,10 @@ Notice uploadSheet(const UploadRequest &given, const UploadServer &server)
                 Icon::Error};
     if (!ok)
         return failed;
-    return {kUploadCaption, QStringLiteral("Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !"),
+    const QString note = indexTexts(r).note();
+    return {kUploadCaption,
+            QStringLiteral("Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !")
+                + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note),
             Icon::Information};
 }
 

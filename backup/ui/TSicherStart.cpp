@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/Global.h"
 #include "core/TDM.h"
+#include "core/widgets/DatabaseLock.h"
 #include "platform/Messages.h"
 
 #include <QApplication>
@@ -102,7 +103,11 @@ void TSicherStart::reopenDatabase()
     if (m_reopened)
         return;
     m_reopened = true;
-    if (Status s = m_dm.openMain(); !s)
+    const Status s = retryWhileLocked([this] { return m_dm.openMain(); }, m_dm.mainFile(),
+                                      QStringLiteral("„Abbrechen“ beendet Velmora; was Sie vor dem Öffnen der "
+                                                     "Datensicherung eingegeben haben, ist gespeichert."));
+    // The cancelled lock was told by the question.
+    if (!s && !lockedByOther(s))
         Messages::error(QStringLiteral("Datensicherung"), s.error());
 }
 

@@ -1,12 +1,15 @@
-// Start-up to the first painted main window, against a bare Qt window started
-// the same way (a fresh process each, alternating) in the same run. A second
-// floor, a bare window showing one line of text, shows how much of the gap is
-// the font set-up and glyphs that any window with text pays.
-//   bench_startup [runs]        prints median times and the ratios
+// Start-up to the first painted main window on registers of 3, 57 and 500 MB
+// (tools/dbgen), against the same program on an empty register in the same run
+// (a fresh process each, alternating). A bare Qt window started the same way
+// is shown beside it for scale.
+//   bench_startup [runs] [megabytes...]   prints median times and the ratios
+#include "app/StartRescue.h"
 #include "app/TStart.h"
+#include "core/DbSafety.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -49,6 +52,11 @@ int child(int argc, char **argv, Mode mode)
     vm::Messages::setBackend(&messages);
     QWidget *window = nullptr;
     if (mode == Mode::Velmora) {
+        // As main() does it: a missing register's copy, then the damage check.
+        const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
+        (void)vm::dbsafety::findRecoverable(folders);
+        if (!vm::rescueDamagedRegister(folders))
+            return 1;
         window = new vm::TStart();
     } else {
         auto *bare = new QMainWindow();
@@ -87,6 +95,11 @@ double runOnce(const QString &self, const char *mode, const QString &home)
         if (!env.contains(QLatin1String(name)))
             env.insert(QLatin1String(name), QStringLiteral("127.0.0.1:9"));
     p.setProcessEnvironment(env);
+    // As at a real start the register was last written in an earlier session, not a moment ago.
+    QFile db(home + "Daten/Velmora.mad");
+    if (db.open(QIODevice::ReadWrite))
+        db.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    db.close();
     QElapsedTimer t;
     t.start();
     p.start(self, {"--child", mode});
@@ -105,6 +118,15 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+bool generate(const QString &database, double megabytes)
+{
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral(VELMORA_SOURCE_DIR "/tools/dbgen/dbgen.py"), database, QString::number(megabytes)});
+    return gen.waitForFinished(-1) && gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,25 +138,45 @@ int main(int argc, char **argv)
                                                       : Mode::Bare);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
+    const int runs = argc > 1 ? std::max(7, atoi(argv[1])) : 9;
+    std::vector<double> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(atof(argv[i]));
+    if (sizes.empty())
+        sizes = {3, 57, 500};
     QTemporaryDir dir;
-    const QString home = dir.path() + "/";
-    copyTree(QStringLiteral(VELMORA_SOURCE_DIR "/Daten/SQL/"), home + "Daten/SQL/");
-    copyTree(QStringLiteral(VELMORA_SOURCE_DIR "/Berichte/"), home + "Berichte/");
+    const QString empty = dir.path() + "/leer/";
+    copyTree(QStringLiteral(VELMORA_SOURCE_DIR "/Daten/SQL/"), empty + "Daten/SQL/");
+    copyTree(QStringLiteral(VELMORA_SOURCE_DIR "/Berichte/"), empty + "Berichte/");
     const QString self = QCoreApplication::applicationFilePath();
-    runOnce(self, "velmora", home); // first start creates the database
-    runOnce(self, "bare", home);
-
-    std::vector<double> bare, text, velmora;
-    for (int i = 0; i < runs; ++i) {
-        bare.push_back(runOnce(self, "bare", home));
-        text.push_back(runOnce(self, "text", home));
-        velmora.push_back(runOnce(self, "velmora", home));
+    runOnce(self, "velmora", empty); // the first start creates the register
+    std::vector<QString> homes;
+    for (double mb : sizes) {
+        const QString home = dir.path() + QStringLiteral("/%1MB/").arg(mb);
+        copyTree(empty, home);
+        if (!generate(home + "Daten/Velmora.mad", mb))
+            return 1;
+        runOnce(self, "velmora", home); // migrations and the day's copy, as on any later start
+        homes.push_back(home);
     }
-    const double b = median(bare), t = median(text), v = median(velmora);
-    std::printf("start-up to first paint (median of %d): bare window %.1f ms, VelmoraKB %.1f ms, ratio %.2f "
-                "(target <= 1.5)\n",
-                runs, b, v, v / b);
-    std::printf("  bare window with one line of text %.1f ms, VelmoraKB against it %.2f\n", t, v / t);
+    runOnce(self, "bare", empty);
+
+    std::vector<double> bare, floor;
+    std::vector<std::vector<double>> velmora(sizes.size());
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(runOnce(self, "bare", empty));
+        floor.push_back(runOnce(self, "velmora", empty));
+        for (size_t k = 0; k < sizes.size(); ++k)
+            velmora[k].push_back(runOnce(self, "velmora", homes[k]));
+    }
+    const double f = median(floor);
+    std::printf("start-up to first paint (median of %d): empty register %.1f ms (bare window %.1f ms)\n", runs, f,
+                median(bare));
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const double v = median(velmora[k]);
+        const qint64 bytes = QFileInfo(homes[k] + "Daten/Velmora.mad").size();
+        std::printf("  %6.1f MB register: %.1f ms, ratio %.2f (aim <= 1.5)%s\n", bytes / 1e6, v, v / f,
+                    v / f > 1.5 ? "  MISSES" : "");
+    }
     return 0;
 }

@@ -55,8 +55,11 @@ namespace {
 // Keeps a label's colour readable when the skin (or the paper under it) changes.
 class ColouredText : public QObject {
 public:
+    // Found again by this name: without Q_OBJECT, findChild<ColouredText *> would take any child.
+    static QString objectNameOfIt() { return QStringLiteral("vm_coloured_text"); }
     ColouredText(QLabel *label, const QColor &wanted) : QObject(label), m_label(label), m_wanted(wanted)
     {
+        setObjectName(objectNameOfIt());
         label->installEventFilter(this);
         apply();
     }
@@ -102,8 +105,8 @@ void markColoured(QLabel *label, const QColor &wanted)
 {
     if (!label)
         return;
-    if (auto *kept = label->findChild<ColouredText *>(QString(), Qt::FindDirectChildrenOnly))
-        kept->setWanted(wanted);
+    if (auto *kept = label->findChild<QObject *>(ColouredText::objectNameOfIt(), Qt::FindDirectChildrenOnly))
+        static_cast<ColouredText *>(kept)->setWanted(wanted);
     else
         new ColouredText(label, wanted);
 }

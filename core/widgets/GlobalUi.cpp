@@ -5,7 +5,9 @@
 #include "core/SharedTable.h"
 #include "platform/Messages.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
@@ -323,6 +325,23 @@ public:
             return;
         }
         QProxyStyle::drawPrimitive(pe, opt, p, w);
+        // Fusion outlines indicators in a shade of the window, which vanishes on
+        // dark skins and stays faint on light ones: the text colour finds them.
+        if (pe == PE_IndicatorCheckBox || pe == PE_IndicatorRadioButton) {
+            const bool inCell = w && (qobject_cast<const QAbstractItemView *>(w)
+                                      || qobject_cast<const QAbstractItemView *>(w->parentWidget()));
+            const QColor line = opt->palette.color(inCell ? QPalette::Text : QPalette::WindowText);
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing, pe == PE_IndicatorRadioButton);
+            p->setBrush(Qt::NoBrush);
+            p->setPen(QPen(line, 1));
+            const QRectF r = QRectF(opt->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+            if (pe == PE_IndicatorRadioButton)
+                p->drawEllipse(r);
+            else
+                p->drawRect(r);
+            p->restore();
+        }
     }
 
     void drawControl(ControlElement ce, const QStyleOption *opt, QPainter *p, const QWidget *w) const override
@@ -349,6 +368,21 @@ public:
         const auto *box = qstyleoption_cast<const QStyleOptionGroupBox *>(opt);
         if (cc != CC_GroupBox || !box) {
             QProxyStyle::drawComplexControl(cc, opt, p, w);
+            // Fusion draws these arrows in a translucent text colour, too faint on every skin.
+            if (cc == CC_ComboBox && (opt->subControls & SC_ComboBoxArrow))
+                drawArrow(p, subControlRect(cc, opt, SC_ComboBoxArrow, w), false, opt->palette, opt->state);
+            if (cc == CC_SpinBox)
+                if (const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(opt);
+                    spin && spin->buttonSymbols == QAbstractSpinBox::UpDownArrows) {
+                    if (spin->subControls & SC_SpinBoxUp)
+                        drawArrow(p, subControlRect(cc, opt, SC_SpinBoxUp, w), true, opt->palette,
+                                  (spin->stepEnabled & QAbstractSpinBox::StepUpEnabled) ? opt->state
+                                                                                        : opt->state & ~State_Enabled);
+                    if (spin->subControls & SC_SpinBoxDown)
+                        drawArrow(p, subControlRect(cc, opt, SC_SpinBoxDown, w), false, opt->palette,
+                                  (spin->stepEnabled & QAbstractSpinBox::StepDownEnabled) ? opt->state
+                                                                                          : opt->state & ~State_Enabled);
+                }
             return;
         }
         const Skin &skin = skinFor(w);
@@ -413,6 +447,26 @@ private:
     }
 
     const Skin &skinFor(const QWidget *w) const { return onPaper(w) ? paperSkin(*m_skin) : *m_skin; }
+
+    // A solid triangle in the button's text colour, centred in r.
+    static void drawArrow(QPainter *p, const QRect &r, bool up, const QPalette &pal, State state)
+    {
+        if (r.width() < 5 || r.height() < 3)
+            return;
+        const QColor c = pal.color((state & State_Enabled) ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::ButtonText);
+        const qreal half = std::min(4.0, r.width() / 3.0), high = std::min(half * 0.75, r.height() / 2.5);
+        const QPointF m = QRectF(r).center();
+        const QPointF tri[] = {{m.x() - half, m.y() + (up ? high : -high) / 2},
+                               {m.x() + half, m.y() + (up ? high : -high) / 2},
+                               {m.x(), m.y() - (up ? high : -high) / 2}};
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(c);
+        p->drawPolygon(tri, 3);
+        p->restore();
+    }
 
     static void drawLine(QPainter *p, const QRect &r, const Skin &skin)
     {

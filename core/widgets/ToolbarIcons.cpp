@@ -10,6 +10,26 @@ namespace {
 const QColor kInk(40, 70, 120);
 const QColor kAccent(225, 120, 30);
 const QColor kPaper(250, 250, 245);
+const QColor kGreen(25, 105, 45);
+
+// A light rim one pixel wide round the drawing: the dark ink reads on light
+// skins, the rim on dark ones, without drawing the icons anew per skin.
+QPixmap withRim(const QPixmap &drawing)
+{
+    const QImage shape = drawing.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            p.drawImage(dx, dy, shape);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), kPaper);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(0, 0, shape);
+    p.end();
+    return QPixmap::fromImage(out);
+}
 } // namespace
 
 QIcon toolbarIcon(ToolbarIcon kind, int size)
@@ -93,7 +113,7 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
         break;
     case ToolbarIcon::Update:
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(40, 140, 60), 2.4, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kGreen, 2.4, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 270 * 16);
         p.drawLine(QPointF(19, 5), QPointF(19, 10));
         p.drawLine(QPointF(19, 10), QPointF(14, 10));
@@ -117,7 +137,7 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
         p.drawRect(QRectF(7, 3, 13, 15));
         break;
     case ToolbarIcon::Help: {
-        disc(QColor(40, 140, 60));
+        disc(kGreen);
         QPainterPath hook;
         hook.arcMoveTo(QRectF(9, 5.5, 6, 6), 160);
         hook.arcTo(QRectF(9, 5.5, 6, 6), 160, -230);
@@ -134,7 +154,7 @@ QIcon toolbarIcon(ToolbarIcon kind, int size)
         break;
     }
     p.end();
-    return QIcon(pm);
+    return QIcon(withRim(pm));
 }
 
 } // namespace vm

@@ -295,7 +295,10 @@ bool TSpielerImport::btnExportSpeichernClick()
     }
     m_saved = true;
     m_savedAgeClass = file.header.ageClass;
-    Messages::info(caption, exchange::savedText(folder, m_datName, int(file.players.size()), hiddenExported));
+    // Letters the file cannot hold went in as their proposal; the message says which.
+    const auto note = exchange::exchangeTextNote(file);
+    Messages::info(caption, exchange::savedText(folder, m_datName, int(file.players.size()), hiddenExported)
+                                + (note && !note->isEmpty() ? QStringLiteral("\n\n") + *note : QString()));
     return true;
 }
 

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+#include <vector>
+#include <zlib.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -553,6 +556,130 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
     return Status::success();
 }
 
+namespace {
+
+// Reads the entry straight from the archive file in its data blocks (stored or
+// MSZIP) and hashes it as it goes, so memory stays the same whatever its size.
+// Empty when the archive uses something this reader does not know (another
+// compression, a set of several cabinets): the caller then unpacks as before.
+std::optional<Result<QByteArray>> streamedSha256(const QString &archivePath, const QString &name, const QString &broken)
+{
+    QFile f(archivePath);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    auto bad = [&] { return std::optional<Result<QByteArray>>(Result<QByteArray>::failure(broken)); };
+    auto u16 = [](const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8; };
+    auto u32 = [](const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; };
+    uchar h[36];
+    if (f.read(reinterpret_cast<char *>(h), 36) != 36 || std::memcmp(h, "MSCF", 4) != 0)
+        return bad();
+    const quint32 coffFiles = u32(h + 16), folders = u16(h + 26), files = u16(h + 28), flags = u16(h + 30);
+    if (flags & 0x3)
+        return std::nullopt; // part of a set
+    quint32 folderReserve = 0, dataReserve = 0;
+    if (flags & 0x4) {
+        uchar r[4];
+        if (f.read(reinterpret_cast<char *>(r), 4) != 4 || !f.seek(f.pos() + u16(r)))
+            return bad();
+        folderReserve = r[2];
+        dataReserve = r[3];
+    }
+    struct FolderEntry {
+        quint32 start, blocks, type;
+    };
+    std::vector<FolderEntry> folderList;
+    for (quint32 i = 0; i < folders; ++i) {
+        uchar e[8];
+        if (f.read(reinterpret_cast<char *>(e), 8) != 8 || !f.seek(f.pos() + folderReserve))
+            return bad();
+        folderList.push_back({u32(e), u16(e + 4), u16(e + 6) & 0x0F});
+    }
+    if (!f.seek(coffFiles))
+        return bad();
+    qint64 offset = -1, size = 0;
+    quint32 folder = 0;
+    for (quint32 i = 0; i < files; ++i) {
+        uchar e[16];
+        if (f.read(reinterpret_cast<char *>(e), 16) != 16)
+            return bad();
+        QByteArray raw;
+        char c = 0;
+        while (f.getChar(&c) && c != 0 && raw.size() < 1024)
+            raw.append(c);
+        if (c != 0)
+            return bad();
+        const QString entry = (u16(e + 14) & 0x80) ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            offset = u32(e + 4);
+            size = u32(e);
+            folder = u16(e + 8);
+        }
+    }
+    if (offset < 0 || folder >= folderList.size() || folderList[folder].type > 1)
+        return std::nullopt;
+    const FolderEntry &fo = folderList[folder];
+    if (!f.seek(fo.start))
+        return bad();
+
+    z_stream z{};
+    if (fo.type == 1 && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return std::nullopt;
+    struct ZEnd {
+        z_stream *z;
+        bool on;
+        ~ZEnd() { if (on) inflateEnd(z); }
+    } zend{&z, fo.type == 1};
+
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray in(65536, Qt::Uninitialized), out(32768, Qt::Uninitialized), history;
+    qint64 position = 0, hashed = 0;
+    const qint64 end = offset + size;
+    for (quint32 b = 0; b < fo.blocks && position < end; ++b) {
+        uchar d[8];
+        if (f.read(reinterpret_cast<char *>(d), 8) != 8 || !f.seek(f.pos() + dataReserve))
+            return bad();
+        const quint32 packed = u16(d + 4), unpacked = u16(d + 6);
+        if (packed > quint32(in.size()) || unpacked > quint32(out.size())
+            || f.read(in.data(), packed) != qint64(packed))
+            return bad();
+        const char *block = nullptr;
+        if (fo.type == 0) {
+            if (packed != unpacked)
+                return bad();
+            block = in.constData();
+        } else {
+            if (packed < 2 || in[0] != 'C' || in[1] != 'K' || inflateReset(&z) != Z_OK)
+                return bad();
+            // MSZIP carries the last 32 KB of output over from block to block.
+            if (!history.isEmpty()
+                && inflateSetDictionary(&z, reinterpret_cast<const Bytef *>(history.constData()), uInt(history.size())) != Z_OK)
+                return bad();
+            z.next_in = reinterpret_cast<Bytef *>(in.data() + 2);
+            z.avail_in = packed - 2;
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = unpacked;
+            const int rc = inflate(&z, Z_FINISH);
+            if ((rc != Z_STREAM_END && rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out != 0)
+                return bad();
+            block = out.constData();
+            history.append(block, int(unpacked));
+            if (history.size() > 32768)
+                history.remove(0, history.size() - 32768);
+        }
+        const qint64 from = std::max(position, offset), to = std::min(position + qint64(unpacked), end);
+        if (to > from) {
+            hash.addData(QByteArrayView(block + (from - position), qsizetype(to - from)));
+            hashed += to - from;
+        }
+        position += unpacked;
+    }
+    if (hashed != size)
+        return bad();
+    return std::optional<Result<QByteArray>>(hash.result());
+}
+
+} // namespace
+
 Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
 {
     Loaded loaded;
@@ -580,6 +707,8 @@ Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
     if (!wanted)
         return Result<QByteArray>::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datei \"%2\".")
                                                .arg(QDir::toNativeSeparators(archivePath), name));
+    if (auto streamed = streamedSha256(archivePath, name, damaged(archivePath)))
+        return *streamed;
     // Without a target folder libgcab unpacks into memory; only the wanted entry is taken.
     GErrorGuard err;
     auto onlyWanted = [](GCabFile *file, gpointer data) -> gboolean { return file == data; };

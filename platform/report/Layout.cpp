@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTime>
 #include <algorithm>
+#include <memory>
 
 namespace vm::report {
 
@@ -30,6 +31,17 @@ namespace {
 const QString kTotalPagesMark = QStringLiteral("\x01TP\x01");
 constexpr int kMaxVariableDepth = 16;
 
+void replaceTotalPages(Page &p, const QString &total)
+{
+    for (Item &it : p.items) {
+        if (!it.text.contains(kTotalPagesMark))
+            continue;
+        it.text.replace(kTotalPagesMark, total);
+        for (Run &r : it.runs)
+            r.text.replace(kTotalPagesMark, total);
+    }
+}
+
 bool isSystemVariable(const QString &lower)
 {
     return lower == QLatin1String("page#") || lower == QLatin1String("totalpages#") ||
@@ -46,39 +58,74 @@ public:
         }
     }
 
-    Result<Document> run()
+    // Names the template, checks every name it uses; nothing is laid out yet.
+    bool begin()
     {
         m_doc.templateName = m_t.name;
         m_doc.title = m_t.title;
-        if (!check())
-            return Result<Document>::failure(m_error);
-        for (const PageDef &pd : m_t.pages) {
-            m_pageDef = &pd;
+        return check();
+    }
+
+    // One band or one data row; false once the report has ended or failed.
+    bool step()
+    {
+        if (m_stage == Stage::Done)
+            return false;
+        if (m_stage == Stage::PageStart) {
+            if (m_pageDefIndex >= m_t.pages.size()) {
+                m_stage = Stage::Done;
+                return false;
+            }
+            m_pageDef = &m_t.pages[m_pageDefIndex];
             m_pageOfDef = 0;
             startPage();
-            for (const Band &b : pd.bands) {
-                if (b.kind == BandKind::MasterData)
-                    runData(b);
-                else if (b.kind == BandKind::Child)
+            m_bandIndex = 0;
+            m_dataRow = -1;
+            m_stage = Stage::Bands;
+        } else if (m_bandIndex < m_pageDef->bands.size()) {
+            const Band &b = m_pageDef->bands[m_bandIndex];
+            if (b.kind != BandKind::MasterData) {
+                if (b.kind == BandKind::Child)
                     printBand(b);
+                ++m_bandIndex;
+            } else if (dataStep(b)) {
+                ++m_bandIndex;
+                m_dataRow = -1;
             }
-            for (const Band &b : pd.bands)
+        } else {
+            for (const Band &b : m_pageDef->bands)
                 if (b.kind == BandKind::ReportSummary)
                     printBand(b);
             finishPage();
-            if (!m_error.isEmpty())
-                return Result<Document>::failure(m_error);
+            ++m_pageDefIndex;
+            m_stage = Stage::PageStart;
         }
+        if (!m_error.isEmpty())
+            m_stage = Stage::Done;
+        return m_stage != Stage::Done;
+    }
+
+    bool done() const { return m_stage == Stage::Done; }
+    const QString &error() const { return m_error; }
+    Document &document() { return m_doc; }
+
+    // The page count is known only now.
+    void fillPageCount()
+    {
         const QString total = QString::number(m_doc.pages.size());
-        for (Page &p : m_doc.pages) {
-            for (Item &it : p.items) {
-                if (!it.text.contains(kTotalPagesMark))
-                    continue;
-                it.text.replace(kTotalPagesMark, total);
-                for (Run &r : it.runs)
-                    r.text.replace(kTotalPagesMark, total);
-            }
+        for (Page &p : m_doc.pages)
+            replaceTotalPages(p, total);
+    }
+
+    Result<Document> run()
+    {
+        if (!begin())
+            return Result<Document>::failure(m_error);
+        while (step()) {
         }
+        if (!m_error.isEmpty())
+            return Result<Document>::failure(m_error);
+        fillPageCount();
         return m_doc;
     }
 
@@ -447,19 +494,28 @@ private:
         m_line = row + 1;
     }
 
-    void runData(const Band &m)
+    // The data band row by row: headers first, then one row a call, then the
+    // footers; true when the band has ended.
+    bool dataStep(const Band &m)
     {
-        const QString key = m.dataset.toLower();
-        const int n = key.isEmpty() ? 1 : int(m_in.datasets.value(key).rows.size());
-        const int reprintBefore = int(m_reprint.size());
-        for (const Band &h : m.headers) {
-            printBand(h);
-            if (h.reprint)
-                m_reprint.append(&h);
-        }
         const int groups = int(m.groupHeaders.size());
-        QStringList values(groups);
-        for (int i = 0; i < n && m_error.isEmpty(); ++i) {
+        if (m_dataRow < 0) {
+            m_dataKey = m.dataset.toLower();
+            m_dataRows = m_dataKey.isEmpty() ? 1 : int(m_in.datasets.value(m_dataKey).rows.size());
+            m_reprintBefore = int(m_reprint.size());
+            for (const Band &h : m.headers) {
+                printBand(h);
+                if (h.reprint)
+                    m_reprint.append(&h);
+            }
+            m_groupValues = QStringList(groups);
+            m_dataRow = 0;
+            return false;
+        }
+        const QString &key = m_dataKey;
+        const int n = m_dataRows;
+        if (m_dataRow < n && m_error.isEmpty()) {
+            const int i = m_dataRow++;
             setRow(key, i);
             QStringList now(groups);
             int changed = -1;
@@ -468,7 +524,7 @@ private:
                 now[g] = displayText(m.groupHeaders[g].condition.evaluate(*this, &err));
                 if (!err.isEmpty())
                     fail(m.groupHeaders[g].place, err);
-                if (changed < 0 && (i == 0 || now[g] != values[g]))
+                if (changed < 0 && (i == 0 || now[g] != m_groupValues[g]))
                     changed = g;
             }
             if (changed >= 0) {
@@ -481,9 +537,10 @@ private:
                 }
                 for (int g = changed; g < groups; ++g)
                     printBand(m.groupHeaders[g]);
-                values = now;
+                m_groupValues = now;
             }
             printBand(m);
+            return false;
         }
         if (n > 0 && groups > 0) {
             setRow(key, n - 1);
@@ -492,7 +549,8 @@ private:
         }
         for (const Band &f : m.footers)
             printBand(f);
-        m_reprint.resize(reprintBefore);
+        m_reprint.resize(m_reprintBefore);
+        return true;
     }
 
     const LayoutInput &m_in;
@@ -511,6 +569,17 @@ private:
     int m_varDepth = 0;
     QVector<const Band *> m_reprint;
     QHash<QString, QImage> m_images;
+
+    // Where step() goes on.
+    enum class Stage { PageStart, Bands, Done };
+    Stage m_stage = Stage::PageStart;
+    qsizetype m_pageDefIndex = 0;
+    qsizetype m_bandIndex = 0;
+    int m_dataRow = -1;          // -1: the data band's headers come next
+    int m_dataRows = 0;
+    int m_reprintBefore = 0;
+    QString m_dataKey;
+    QStringList m_groupValues;
 };
 
 } // namespace
@@ -521,6 +590,77 @@ Result<Document> layoutReport(const LayoutInput &input)
         return Result<Document>::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen."));
     Engine e(input);
     return e.run();
+}
+
+struct PageLayouter::State {
+    LayoutInput input;
+    std::unique_ptr<Engine> engine;
+    Status status;
+    bool finished = false;
+};
+
+PageLayouter::PageLayouter(LayoutInput input) : d(std::make_unique<State>())
+{
+    d->input = std::move(input);
+}
+
+PageLayouter::~PageLayouter() = default;
+
+Status PageLayouter::start()
+{
+    if (!d->input.tmpl)
+        return d->status = Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen."));
+    d->engine = std::make_unique<Engine>(d->input);
+    if (!d->engine->begin())
+        d->status = Status::failure(d->engine->error());
+    return d->status;
+}
+
+Status PageLayouter::layOut(int pages)
+{
+    if (!d->engine || d->finished || !d->status)
+        return d->status;
+    while (completePages() < pages && d->engine->step()) {
+    }
+    if (!d->engine->error().isEmpty())
+        d->status = Status::failure(d->engine->error());
+    else if (d->engine->done()) {
+        d->engine->fillPageCount();
+        d->finished = true;
+    }
+    return d->status;
+}
+
+bool PageLayouter::finished() const { return d->finished; }
+
+const Status &PageLayouter::status() const { return d->status; }
+
+int PageLayouter::completePages() const
+{
+    if (!d->engine)
+        return 0;
+    const int n = int(d->engine->document().pages.size());
+    // The last page may still take rows until the report ends.
+    return d->engine->done() ? n : std::max(0, n - 1);
+}
+
+const Document &PageLayouter::document() const
+{
+    static const Document empty;
+    return d->engine ? d->engine->document() : empty;
+}
+
+Page PageLayouter::pageForShowing(int index) const
+{
+    Page p = document().pages.value(index);
+    if (!d->finished)
+        replaceTotalPages(p, QStringLiteral("…"));
+    return p;
+}
+
+Document PageLayouter::takeDocument()
+{
+    return d->engine ? std::move(d->engine->document()) : Document();
 }
 
 } // namespace vm::report

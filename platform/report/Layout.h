@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 namespace vm::report {
 
 struct DatasetData {
@@ -48,5 +50,29 @@ struct LayoutInput {
 
 // Fails with a message naming the template and the place of the fault.
 Result<Document> layoutReport(const LayoutInput &input);
+
+// The same layout page by page, so a window can show the first pages before
+// the last are known; the page count ([TotalPages#]) is filled in at the end.
+class PageLayouter {
+public:
+    explicit PageLayouter(LayoutInput input);
+    ~PageLayouter();
+    PageLayouter(const PageLayouter &) = delete;
+    PageLayouter &operator=(const PageLayouter &) = delete;
+
+    Status start();                // checks the template against the data
+    Status layOut(int pages);      // until that many pages are complete, or the end
+    bool finished() const;
+    const Status &status() const;
+    int completePages() const;
+    const Document &document() const;   // the pages so far
+    // A copy of a page with "…" for the page count while it is not known.
+    Page pageForShowing(int index) const;
+    Document takeDocument();
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 } // namespace vm::report

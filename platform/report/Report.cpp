@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <limits>
+
 namespace vm::report {
 
 Report::Report() = default;
@@ -22,6 +24,7 @@ Status Report::load(const QString &path)
     m_variables.clear();
     m_log.clear();
     m_prepared = false;
+    m_layouter.reset();
     m_document = Document();
     auto t = loadTemplate(path);
     if (!t) {
@@ -52,18 +55,21 @@ void Report::bindDataset(const QString &name, const QSqlDatabase &db, const QStr
     m_bindingNames.insert(key, name);
     m_bindings.insert(key, Binding{db, table});
     m_prepared = false;
+    m_layouter.reset();
 }
 
 void Report::setAlias(const QString &dataset, const QString &alias, const QString &field)
 {
     m_aliases[dataset.toLower()].insert(alias.toLower(), field);
     m_prepared = false;
+    m_layouter.reset();
 }
 
 void Report::clearAliases(const QString &dataset)
 {
     m_aliases.remove(dataset.toLower());
     m_prepared = false;
+    m_layouter.reset();
 }
 
 QHash<QString, QString> Report::aliases(const QString &dataset) const
@@ -95,6 +101,7 @@ Status Report::noteObject(const QString &objectName, ObjectKind kind, bool anyKi
 {
     m_log << logLine;
     m_prepared = false;
+    m_layouter.reset();
     return hasObject(objectName, kind, anyKind) ? Status::success() : missingObject(objectName);
 }
 
@@ -121,6 +128,7 @@ Status Report::setVariable(const QString &name, const QString &expression)
     VariableSetting v;
     v.name = name;
     m_prepared = false;
+    m_layouter.reset();
     auto e = Expression::parse(expression);
     if (e) {
         v.isExpression = true;
@@ -149,6 +157,7 @@ void Report::setValue(const QString &name, const QVariant &value)
     m_variables.insert(name.toLower(), v);
     m_log << QStringLiteral("Variable %1 = %2").arg(name, quoted(displayText(value)));
     m_prepared = false;
+    m_layouter.reset();
 }
 
 void Report::setCopies(int copies)
@@ -169,6 +178,14 @@ Status readTable(const QSqlDatabase &db, const QString &dataset, const QString &
             QStringLiteral("Die Datenbank für den Datensatz \"%1\" ist nicht geöffnet.").arg(dataset));
     QString quotedTable = table;
     quotedTable.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    // The scratch tables are dropped and made anew through another connection; a
+    // statement prepared on this one's old schema would come back with other
+    // columns, which Qt's SQLite driver does not survive. A first statement of
+    // one fixed column on the table makes the connection load the new schema.
+    {
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(quotedTable));
+    }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quotedTable)))
@@ -190,12 +207,8 @@ Status readTable(const QSqlDatabase &db, const QString &dataset, const QString &
 
 } // namespace
 
-Status Report::prepare()
+Status Report::readInput(LayoutInput &in)
 {
-    m_prepared = false;
-    if (!m_template)
-        return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
-    LayoutInput in;
     in.tmpl = m_template.get();
     m_rowCounts.clear();
     for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
@@ -213,12 +226,81 @@ Status Report::prepare()
     in.fills = m_fills;
     in.pictures = m_pictures;
     in.variables = m_variables;
+    return Status::success();
+}
+
+Status Report::prepare()
+{
+    m_prepared = false;
+    m_layouter.reset();
+    if (!m_template)
+        return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
+    LayoutInput in;
+    if (Status s = readInput(in); !s)
+        return s;
     auto doc = layoutReport(in);
     if (!doc)
         return doc.status();
     m_document = std::move(doc.value());
     m_prepared = true;
     return Status::success();
+}
+
+Status Report::startLayout()
+{
+    m_prepared = false;
+    m_layouter.reset();
+    if (!m_template)
+        return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
+    LayoutInput in;
+    if (Status s = readInput(in); !s)
+        return s;
+    m_layouter = std::make_unique<PageLayouter>(std::move(in));
+    m_document = Document();
+    // The first page already meets most faults of a template (variables, expressions).
+    Status s = m_layouter->start();
+    if (s)
+        s = layOutPages(1);
+    if (!s)
+        m_layouter.reset();
+    return s;
+}
+
+Status Report::layOutPages(int pages)
+{
+    if (!m_layouter)
+        return Status::success();
+    const Status s = m_layouter->layOut(pages);
+    if (s && m_layouter->finished()) {
+        m_document = m_layouter->takeDocument();
+        m_layouter.reset();
+        m_prepared = true;
+    }
+    return s;
+}
+
+Status Report::finishLayout() { return layOutPages(std::numeric_limits<int>::max()); }
+
+bool Report::isLayingOut() const { return m_layouter != nullptr; }
+
+const Document &Report::document() const
+{
+    // Whoever needs the whole document gets it whole.
+    if (m_layouter)
+        const_cast<Report *>(this)->finishLayout();
+    return m_layouter ? m_layouter->document() : m_document;
+}
+
+const Document &Report::pagesSoFar() const { return m_layouter ? m_layouter->document() : m_document; }
+
+int Report::completePages() const
+{
+    return m_layouter ? m_layouter->completePages() : int(m_document.pages.size());
+}
+
+Page Report::pageForShowing(int index) const
+{
+    return m_layouter ? m_layouter->pageForShowing(index) : m_document.pages.value(index);
 }
 
 bool Report::showPreview()
@@ -228,7 +310,8 @@ bool Report::showPreview()
                                                           : m_loadStatus.error());
         return false;
     }
-    const Status s = prepare();
+    // The preview lays the pages out as it shows them.
+    const Status s = startLayout();
     if (!s) {
         Messages::error(kReportCaption, s.error());
         return false;
@@ -246,10 +329,10 @@ QString Report::record() const
                      .arg(m_bindingNames.value(it.key()), it->table)
                      .arg(m_rowCounts.value(it.key(), -1));
     lines << m_log;
-    lines << QStringLiteral("Seiten: %1").arg(m_document.pages.size());
-    for (int p = 0; p < m_document.pages.size(); ++p) {
+    lines << QStringLiteral("Seiten: %1").arg(document().pages.size());
+    for (int p = 0; p < document().pages.size(); ++p) {
         lines << QStringLiteral("--- Seite %1").arg(p + 1);
-        for (const Item &it : m_document.pages[p].items) {
+        for (const Item &it : document().pages[p].items) {
             if (it.kind != ObjectKind::Text || it.text.isEmpty())
                 continue;
             QString text = it.text;

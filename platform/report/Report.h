@@ -77,9 +77,24 @@ public:
     // Reads the datasets and lays the pages out.
     Status prepare();
     bool isPrepared() const { return m_prepared; }
-    const Document &document() const { return m_document; }
+    // The whole document; a layout still going on is finished first.
+    const Document &document() const;
 
-    // Prepares and hands the report to vm::Messages::previewReport; failures are shown as error boxes.
+    // Page by page, for the preview: startLayout() reads the datasets, checks
+    // the template and lays out the first page, layOutPages(n) lays out until
+    // n pages are complete; the
+    // report counts as prepared once the last page is laid out.
+    Status startLayout();
+    Status layOutPages(int pages);
+    Status finishLayout();
+    bool isLayingOut() const;
+    const Document &pagesSoFar() const;
+    int completePages() const;
+    Page pageForShowing(int index) const;   // "…" for a page count not yet known
+
+    // Reads the datasets, checks the template and hands the report to
+    // vm::Messages::previewReport, which lays the pages out as it shows them;
+    // failures are shown as error boxes.
     bool showPreview();
 
     // What the program filled in and what was printed, as lines of text (used by tests).
@@ -93,6 +108,7 @@ private:
     bool hasObject(const QString &name, ObjectKind kind, bool anyKind = false) const;
     Status missingObject(const QString &name) const;
     Status noteObject(const QString &objectName, ObjectKind kind, bool anyKind, const QString &logLine);
+    Status readInput(LayoutInput &in);
 
     QString m_path;
     Status m_loadStatus;
@@ -110,6 +126,7 @@ private:
     QString m_documentName;
     Document m_document;
     bool m_prepared = false;
+    std::unique_ptr<PageLayouter> m_layouter;   // while the preview lays pages out
     QHash<QString, int> m_rowCounts;
 };
 

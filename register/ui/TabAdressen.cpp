@@ -1,5 +1,6 @@
 #include "register/ui/TabAdressen.h"
 
+#include "core/widgets/FileTextHint.h"
 #include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "register/AddressReferee.h"
@@ -62,8 +63,10 @@ TabAdressen::TabAdressen(TDM &dm, QWidget *parent)
     m_model.setTable(QStringLiteral("Adressen"), QStringLiteral("IdxNameVorname"));
     m_binder = new RecordBinder(m_model, ui->DBGridAdressen, rules::RegisterKind::Address, this);
     m_binder->bindChoice(ui->AdrAnrede, QStringLiteral("AdrAnrede"));
-    for (const AddressEdit &e : kEdits)
+    for (const AddressEdit &e : kEdits) {
         m_binder->bindText(ui.get()->*(e.edit), QLatin1String(e.field));
+        watchFileText(ui.get()->*(e.edit));
+    }
 
     connect(ui->btnAdrNeu, &QPushButton::clicked, this, &TabAdressen::btnAdrNeuClick);
     connect(ui->btnAdrSpeichern, &QPushButton::clicked, this, [this] { report(m_binder->post()); });

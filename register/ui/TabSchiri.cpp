@@ -1,6 +1,7 @@
 #include "register/ui/TabSchiri.h"
 
 #include "core/Sql.h"
+#include "core/widgets/FileTextHint.h"
 #include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
@@ -47,8 +48,10 @@ TabSchiri::TabSchiri(TDM &dm, const ClubIdentity &club, QWidget *parent)
         return Status::success();
     });
     m_binder = new RecordBinder(m_model, ui->GSchiri, rules::RegisterKind::Referee, this);
-    for (const RefereeEdit &e : kEdits)
+    for (const RefereeEdit &e : kEdits) {
         m_binder->bindText(ui.get()->*(e.edit), QLatin1String(e.field));
+        watchFileText(ui.get()->*(e.edit));
+    }
     m_binder->bindChoice(ui->cmbLizenz, QStringLiteral("Lizenz"));
     m_binder->bindDate(ui->edSRGebDat, QStringLiteral("SRGebDat"));
     m_binder->bindDate(ui->edSRSeit, QStringLiteral("SRSeit"));

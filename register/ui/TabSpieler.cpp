@@ -6,6 +6,7 @@
 #include "core/Sql.h"
 #include "core/TableModel.h"
 #include "core/widgets/FadingAlert.h"
+#include "core/widgets/FileTextHint.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "platform/Messages.h"
@@ -256,6 +257,10 @@ void TabSpieler::connectEdits()
 
     for (const TextField &t : kTextFields)
         connect(ui.get()->*(t.edit), &QLineEdit::textEdited, this, &TabSpieler::edited);
+    // The pass number keeps its own colour for a blank number; the writers still name it.
+    for (const TextField &t : kTextFields)
+        if (t.edit != &U::EditPassnummer)
+            watchFileText(ui.get()->*(t.edit));
     connect(ui->AnzSpiele, &QLineEdit::textEdited, this, &TabSpieler::edited);
     for (const CheckField &c : kCheckFields)
         connect(ui.get()->*(c.box), &QCheckBox::clicked, this, &TabSpieler::edited);

@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QValueAxis>
 
+#include <memory>
+
 namespace vm {
 
 namespace {
@@ -93,6 +95,8 @@ DevelopmentPage::DevelopmentPage(TDM &dm, season::SelectedPlan &plan, QWidget *p
         l->attachAxis(m_axisY);
     }
     m_chart->legend()->setAlignment(Qt::AlignBottom);
+    // The view gives up its own first chart without deleting it.
+    std::unique_ptr<QChart> firstChart(ui->chartView->chart());
     ui->chartView->setChart(m_chart);
     ui->chartView->setRenderHint(QPainter::Antialiasing);
 

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QUrl>
+#include <algorithm>
 
 namespace vm {
 
@@ -86,12 +87,13 @@ TPBSpVerein::TPBSpVerein(TDM &dm, season::SelectedPlan &plan, QWidget *parent)
         ui->LB->setColumnHidden(c, true);
     ui->LB->horizontalHeader()->setStretchLastSection(true);
 
-    // Opening: the newest season, its range and leagues.
+    // Opening: the season of the loaded plan (else the newest), its range and leagues.
     const auto seasons = clubSeasons(m_dm.db());
     if (!seasons.ok())
         Messages::error(kCaption, seasons.error());
     m_filling = true;
     ui->cmbSaison->addItems(seasons.ok() ? seasons.value() : QStringList());
+    ui->cmbSaison->setCurrentIndex(std::max(0, ui->cmbSaison->findText(m_plan.season)));
     m_filling = false;
     const bool any = ui->cmbSaison->count() > 0;
     ui->cmbSaison->setEnabled(any);
@@ -248,7 +250,8 @@ void TPBSpVerein::btnKalenderClick()
     const QString path = Messages::saveFile(kCaption, suggested, QStringLiteral("Kalender (*.ics)"));
     if (path.isEmpty())
         return;
-    if (Status s = writeFileWhole(path, clubCalendar(m_matches, app().club.name, QDateTime::currentDateTimeUtc())); !s) {
+    if (Status s = writeFileWhole(path, clubCalendar(m_matches, app().club.name, app().club.number,
+                                                            QDateTime::currentDateTimeUtc())); !s) {
         Messages::error(kCaption, s.error());
         return;
     }

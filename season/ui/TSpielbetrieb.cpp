@@ -258,6 +258,7 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
             const int day = m_plan.currentMatchday();
             if (report(m_plan.load(m_plan.planId, app().club.number, app().ageClassNames)))
                 report(m_plan.goToMatchday(day));
+            refreshSeries();
         }
     };
     connect(ui->btnErgAktualisieren, &QPushButton::clicked, this, [this, openServerImport] {
@@ -330,6 +331,7 @@ void TSpielbetrieb::btnErgSpeichernClick()
     busy.release();
     ui->lblSpeichern->hide();
     showHeadings();
+    refreshSeries();
     if (report(s))
         ui->btnErgSpeichern->setEnabled(false);
     // Typing goes on where it was.
@@ -440,6 +442,24 @@ void TSpielbetrieb::showPlanPage(QWidget *page, bool panel)
 {
     ui->pnlSteuer->setVisible(panel);
     ui->PageControl->setCurrentWidget(page);
+    // Set after the switch: the headings may have been set while another page was shown.
+    ui->lblSpielfrei->setVisible(page == ui->TabPlan && !m_plan.byeText().isEmpty());
+}
+
+void TSpielbetrieb::startResultsEntry()
+{
+    if (ui->PageControl->currentWidget() != ui->TabErgebnisse)
+        return;
+    ResultsModel &results = m_plan.resultsModel();
+    if (results.rowCount() == 0)
+        return;
+    // Always in edit mode: the first home goals cell takes the input.
+    ui->GErg->setFocus();
+    const QModelIndex first = results.index(0, ResultsModel::ColHeimTore);
+    if (ui->GErg->currentIndex() == first)
+        ui->GErg->edit(first);
+    else
+        ui->GErg->setCurrentIndex(first);
 }
 
 void TSpielbetrieb::btnSpielplanImportierenClick()
@@ -459,6 +479,8 @@ void TSpielbetrieb::btnSpDruckClick()
     savePending();
     TDruck window(m_dm, m_plan, this);
     openChild(this, window);
+    const QWidget *page = ui->PageControl->currentWidget();
+    ui->pnlSteuer->setVisible(page == ui->TabPlan || page == ui->TabErgebnisse || page == ui->TabTabellen);
 }
 
 void TSpielbetrieb::btnErgDruckClick()
@@ -493,11 +515,7 @@ void TSpielbetrieb::btnErgebnisseClick()
     m_plan.setResultsChanged(false);
     ui->btnErgSpeichern->setEnabled(false);
     showPlanPage(ui->TabErgebnisse, true);
-    ResultsModel &results = m_plan.resultsModel();
-    if (results.rowCount() > 0) {
-        ui->GErg->setFocus();
-        ui->GErg->setCurrentIndex(results.index(0, ResultsModel::ColHeimTore));
-    }
+    startResultsEntry();
 }
 
 void TSpielbetrieb::btnTabellenClick()
@@ -511,7 +529,14 @@ void TSpielbetrieb::btnTabellenClick()
 void TSpielbetrieb::btnSerienClick()
 {
     savePending();
+    refreshSeries();
     showPlanPage(ui->TabSerien, false);
+}
+
+void TSpielbetrieb::refreshSeries()
+{
+    if (m_plan.isLoaded() && m_series->team() > 0)
+        m_series->FillSeries(m_series->team());
 }
 
 void TSpielbetrieb::btnEntwicklungClick()
@@ -607,6 +632,7 @@ void TSpielbetrieb::navigate(const std::function<Status()> &step)
         ui->btnErgSpeichern->setEnabled(false);
     syncMatchdayBox();
     showHeadings();
+    startResultsEntry();
 }
 
 void TSpielbetrieb::cmbSpieltagChange(int index)
@@ -670,15 +696,19 @@ bool TSpielbetrieb::resultsKey(QWidget *editor, QKeyEvent *event)
 {
     using season::EntryKey;
     const EntryKey key = season::classifyEntryKey(event->key(), event->text());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const int row = ui->GErg->currentIndex().row();
+    const bool changes = key == EntryKey::Cancelled || key == EntryKey::Postponed
+                         || (key == EntryKey::Accept && !enter) || event->key() == Qt::Key_Delete;
+    if (changes && !mayTypeOver(row))
+        return true;
     if (key == EntryKey::NotAChar)
         return false;
     if (key == EntryKey::Discard)
         return true;
-    const int row = ui->GErg->currentIndex().row();
     m_plan.setResultsChanged(true);
     ui->btnErgSpeichern->setEnabled(true);
     if (key == EntryKey::Accept) {
-        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
         if (!enter)
             return false;
         if (editor)
@@ -691,6 +721,21 @@ bool TSpielbetrieb::resultsKey(QWidget *editor, QKeyEvent *event)
         emit static_cast<ResultsDelegate *>(ui->GErg->itemDelegate())
             ->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     m_plan.resultsModel().applyKey(row, key);
+    return true;
+}
+
+bool TSpielbetrieb::mayTypeOver(int row)
+{
+    ResultsModel &results = m_plan.resultsModel();
+    if (!results.asksBeforeTyping(row))
+        return true;
+    const QString what = results.index(row, ResultsModel::ColHeimTore).data(Qt::ToolTipRole).toString();
+    if (Messages::ask(kCaption, QStringLiteral("Für dieses Spiel ist eine Wertung gespeichert (%1).\n\n"
+                                               "Soll sie durch die Eingabe ersetzt werden ?").arg(what),
+                      Yes | No, No)
+        != Yes)
+        return false;
+    results.confirmTyping(row);
     return true;
 }
 

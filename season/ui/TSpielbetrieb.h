@@ -69,6 +69,11 @@ private:
     bool resultsKey(QWidget *editor, QKeyEvent *event);
     void resultsCurrentChanged(const QModelIndex &current, const QModelIndex &previous);
     void moveToNextGoalCell();
+    // Before the first change of an award or a decision: the user's consent.
+    bool mayTypeOver(int row);
+    // On the results page: the first goal cell current and editing.
+    void startResultsEntry();
+    void refreshSeries();
     void commitResultsEdit();
     bool savePending();
     bool report(const Status &status);

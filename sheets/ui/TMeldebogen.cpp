@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/TDM.h"
 #include "core/widgets/ChildWindow.h"
+#include "core/widgets/FileTextHint.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "platform/FileWrite.h"
@@ -95,6 +96,10 @@ TMeldebogen::TMeldebogen(TDM &dm, const ClubIdentity &club, const QString &curre
                          ui->edPlatzTelefon, ui->edTerminZusatz, ui->edTrikot1, ui->edTrikot2, ui->edSchiri1,
                          ui->edSchiri2, ui->edSchiri3})
         connect(e, &QLineEdit::textChanged, this, &TMeldebogen::changed);
+    // Every edit of the form goes into the file; inner edits of lists and the calendar do not.
+    for (QLineEdit *e : ui->Blatt->findChildren<QLineEdit *>())
+        if (e->objectName().startsWith(QLatin1String("ed")))
+            watchFileText(e);
     for (QComboBox *c : {ui->cmbSpielart, ui->cmbSpielklasse, ui->cmbAltersklasse, ui->cmbMannschaft})
         connect(c, &QComboBox::currentTextChanged, this, &TMeldebogen::changed);
     connect(ui->chkKAMO, &QCheckBox::toggled, this, &TMeldebogen::changed);
@@ -686,9 +691,14 @@ void TMeldebogen::btnSpeichernClick()
     }
     m_sheetSaveName = chosen;
     m_gespeichert = true;
+    // Letters the file cannot hold went in as their proposal; the message says which.
+    auto savedText = [this] {
+        const auto note = sheetTextNote(sheet());
+        return note && !note->isEmpty() ? kSavedText + QStringLiteral("\n\n") + *note : kSavedText;
+    };
 
     if (m_players.hasPlayers() || Messages::ask(addPlayersQuestion()) == No) {
-        Messages::info(kSavedCaption, kSavedText);
+        Messages::info(kSavedCaption, savedText());
         m_currentSheetFile = chosen;
         setCaption();
         return;
@@ -702,6 +712,8 @@ void TMeldebogen::btnSpeichernClick()
     if (!s) {
         m_gespeichert = false;
         Messages::error(kSavedCaption, s.error() + QStringLiteral("\n\nDie Spielermeldung wurde NICHT gespeichert !"));
+    } else if (const QString text = savedText(); text != kSavedText) {
+        Messages::info(kSavedCaption, text);
     }
 }
 

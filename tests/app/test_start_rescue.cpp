@@ -6,11 +6,13 @@
 #include "backup/Rescue.h"
 #include "core/AppState.h"
 #include "core/DbSafety.h"
+#include "core/Sql.h"
 #include "support/AssocServer.h"
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -118,4 +120,66 @@ TEST(StartRescue, DamagedRegisterIsRepairedOrReplacedOrTheProgramEnds)
         EXPECT_FALSE(w.mustEnd());
         w.close();
     }
+}
+
+// main()'s road: the damage check before the window, then the start with its
+// dated copy. The register is read whole once per start, and a player whose
+// values already agree is not written again; a damaged register is still refused.
+TEST(StartRescue, AStartChecksTheRegisterOnceAndRewritesNoAgreeingPlayer)
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+    test::TestHome home;
+    test::MessagesDouble messages;
+    const Folders folders = Folders::fromProgramFolder(home.path());
+    const QString db = home.file("Daten/Velmora.mad");
+    {
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed());
+        w.close();
+    }
+    addPlayers(db, 1, 30);
+    ASSERT_EQ(test::runProgram("sqlite3", {db, "INSERT INTO Lizenz (VereinNr) SELECT '60002' WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM Lizenz); UPDATE Lizenz SET VereinNr = '60002';"
+                                               "INSERT INTO Spieler (Passnummer, Name, Verein, SpBerEndeJahr) "
+                                               "VALUES ('K-99', 'Anders', '60099', '2014');"
+                                               "CREATE TABLE Geschrieben (Passnummer TEXT);"
+                                               "CREATE TRIGGER Mitschrift AFTER UPDATE ON Spieler BEGIN "
+                                               "INSERT INTO Geschrieben VALUES (NEW.Passnummer); END;"}),
+              0);
+    auto written = [&] {
+        QByteArray out;
+        test::runProgram("sqlite3", {db, "SELECT DISTINCT Passnummer FROM Geschrieben; DELETE FROM Geschrieben;"}, &out);
+        return QString::fromUtf8(out.trimmed());
+    };
+    const QString dated = folders.backup + "2012-03-31-Velmora.mad";
+    for (const char *expectWritten : {"K-99", ""}) {
+        SCOPED_TRACE(expectWritten);
+        messages.clear();
+        // Written in an earlier session, not a moment ago.
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+        const int before = sql::damageChecks(db);
+        ASSERT_FALSE(dbsafety::findRecoverable(folders).has_value());
+        ASSERT_TRUE(rescueDamagedRegister(folders));
+        {
+            TStart w(nullptr, QDate(2012, 3, 31));
+            ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+            w.close();
+        }
+        EXPECT_EQ(sql::damageChecks(db) - before, 1);
+        EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(written(), QString::fromLatin1(expectWritten));
+        EXPECT_EQ(players(dated), 31);
+    }
+
+    damageAnIndex(db);
+    messages.clear();
+    messages.answerChoice(3);
+    EXPECT_FALSE(rescueDamagedRegister(folders));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages().first().caption, "Datenbank beschädigt");
 }

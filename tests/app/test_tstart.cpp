@@ -78,6 +78,23 @@ private:
     sqlite3 *m_db = nullptr;
     bool m_ok = false;
 };
+
+// Another program writing: even readers wait on it.
+class WriteLock {
+public:
+    explicit WriteLock(const QString &file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_ok = sqlite3_exec(m_db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~WriteLock() { sqlite3_close(m_db); }
+    bool ok() const { return m_ok; }
+    void release() { sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_ok = false;
+};
 } // namespace
 
 TEST(TStart, ShowsToolbarAndClubPageAfterStart)
@@ -289,6 +306,88 @@ TEST(TStart, MatchOperationsWindowHidesTheMainWindowWhileOpen)
     EXPECT_EQ(storedBefore, QStringLiteral("Dritte"));   // the shown page stored itself first
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+// A lock held while the user works: one question per try, the typed value is
+// kept, and after the backup window no statement runs on a closed database.
+TEST(TStart, DatabaseHeldByAnotherProgramAsksToRetryAndNeverWorksClosed)
+{
+    const struct { const char *name; Button atReopen; bool runsOn; } rows[] = {
+        {"Wiederholen nach Freigabe", Retry, true},
+        {"Abbrechen beendet", Cancel, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        closeWebServers();
+        test::TestHome home;
+        test::MessagesDouble messages;
+        const QString db = home.file("Daten/Velmora.mad");
+        TStart w(nullptr, QDate(2012, 3, 31));
+        ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+        w.show();
+        // The start's last steps run after the first paint, before the user can act.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        ASSERT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+        w.findChild<QLineEdit *>("edVName")->setText("Dritte");
+        const QStringList asked = {"Datenbank gesperrt"};
+
+        {
+            // The page cannot be stored: the window stays shut, the page and its value stay.
+            WriteLock lock(db);
+            ASSERT_TRUE(lock.ok());
+            messages.answer(Cancel);
+            bool opened = false;
+            QTimer::singleShot(0, [&] {
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    opened = true;
+                    modal->close();
+                }
+            });
+            w.findChild<QToolButton *>("btnSicherung")->click();
+            QApplication::processEvents();
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(messages.messages().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_EQ(messages.messages().first().caption, asked.first());
+            EXPECT_EQ(messages.messages().first().buttons, Retry | Cancel);
+            EXPECT_TRUE(messages.messages().first().text.contains("„Velmora.mad“"));
+            EXPECT_EQ(w.findChild<QLineEdit *>("edVName")->text(), QStringLiteral("Dritte"));
+            EXPECT_EQ(w.currentPage(), int(PageVerein));
+        }
+        messages.clear();
+
+        // Taken again while the backup window is open: reopening it meets the lock.
+        std::unique_ptr<WriteLock> lock;
+        QString storedBefore;
+        messages.onMessage = [&](const test::Call &c) {
+            if (c.caption == asked.first() && row.atReopen == Retry)
+                lock->release();
+        };
+        messages.answer(row.atReopen);
+        QTimer::singleShot(0, [&] {
+            storedBefore = scalar(db, "SELECT Name FROM Lizenz").toString();
+            lock = std::make_unique<WriteLock>(db);
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        w.findChild<QToolButton *>("btnSicherung")->click();
+        EXPECT_EQ(storedBefore, QStringLiteral("Dritte"));
+        ASSERT_TRUE(lock && lock->ok());
+        EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(TDM::instance()->mainOpen(), row.runsOn);
+        EXPECT_EQ(w.isVisible(), row.runsOn);
+        if (row.runsOn) {
+            QTimer::singleShot(0, [&] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            w.findChild<QToolButton *>("btnSpielbetrieb")->click();
+            EXPECT_EQ(messages.texts().size(), 1) << messages.texts().join("\n").toStdString();
+        }
+        messages.onMessage = nullptr;
+        lock.reset();
+        w.close();
+    }
 }
 
 TEST(TStart, EnterMovesToTheNextEditWithoutPressingAButton)

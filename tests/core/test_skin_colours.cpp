@@ -4,19 +4,31 @@
 #include "core/TDM.h"
 #include "core/widgets/FormLook.h"
 #include "core/widgets/GlobalUi.h"
+#include "core/widgets/ToolbarIcons.h"
 #include "support/ShownColours.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -181,5 +193,156 @@ TEST(SkinColours, ColouredHintsFollowTheSkin)
         EXPECT_GT(s.text.red(), s.text.green() + 40) << skin << ": " << s.text.name().toStdString();
     }
     ASSERT_TRUE(ApplySkin(kDefaultSkin, &p.main).ok());
+    tdm.closeMain();
+}
+
+namespace {
+
+// The strongest contrast any pixel of `part` has against `background`: a
+// control part that reads has at least its outline or mark that far off.
+double strongest(const QImage &img, const QRect &part, const QColor &background)
+{
+    double best = 1;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            best = std::max(best, ContrastRatio(img.pixelColor(x, y), background));
+    return best;
+}
+
+QRect inWindow(QWidget *window, QWidget *w, const QRect &r) { return r.translated(w->mapTo(window, QPoint(0, 0))); }
+
+// The face a small mark sits on: the commonest colour of its area.
+QColor face(const QImage &img, const QRect &part)
+{
+    QHash<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[img.pixel(x, y)];
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
+}
+
+} // namespace
+
+// The parts a user must find before reading anything: check and option
+// indicators, combo arrows, spin buttons, tab captions, grid headers and the
+// program's icons, each against what it stands on, in every skin.
+TEST(SkinColours, IndicatorsArrowsCaptionsAndIconsStandOut)
+{
+    test::TestHome home(false, false);
+    TDM tdm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(tdm.create().ok());
+    ASSERT_TRUE(QSqlQuery(tdm.db()).exec(QStringLiteral("CREATE TABLE Lizenz (VereinNr VARCHAR(10), Skin SMALLINT)")));
+
+    QMainWindow main;
+    auto *page = new QWidget(&main);
+    main.setCentralWidget(page);
+    auto *grid = new QGridLayout(page);
+    QList<QAbstractButton *> ticks;
+    for (int i = 0; i < 4; ++i) {
+        QAbstractButton *b = i < 2 ? static_cast<QAbstractButton *>(new QCheckBox(page)) : new QRadioButton(page);
+        b->setChecked(i % 2 == 1);
+        b->setFixedWidth(60);   // room right of the indicator shows what it stands on
+        grid->addWidget(b, 0, i);
+        ticks << b;
+    }
+    auto *combo = new QComboBox(page);
+    combo->addItem(QStringLiteral("Frauen"));
+    grid->addWidget(combo, 1, 0, 1, 2);
+    auto *spin = new QSpinBox(page);
+    spin->setFixedWidth(80);
+    spin->setValue(50);   // both buttons enabled
+    grid->addWidget(spin, 1, 2, 1, 2);
+    auto *tabs = new QTabWidget(page);
+    tabs->addTab(new QWidget, kBlock + QStringLiteral("      "));
+    tabs->addTab(new QWidget, kBlock + QStringLiteral("      "));
+    grid->addWidget(tabs, 2, 0, 1, 4);
+    auto *table = new QTableWidget(1, 2, page);
+    table->setHorizontalHeaderLabels({kBlock + QStringLiteral("      "), kBlock + QStringLiteral("      ")});
+    grid->addWidget(table, 3, 0, 1, 4);
+    const ToolbarIcon icons[] = {ToolbarIcon::Club, ToolbarIcon::Players, ToolbarIcon::Addresses,
+                                 ToolbarIcon::Referees, ToolbarIcon::NewSheet, ToolbarIcon::Sheets,
+                                 ToolbarIcon::Season, ToolbarIcon::MatchReport, ToolbarIcon::Update,
+                                 ToolbarIcon::Backup, ToolbarIcon::Info, ToolbarIcon::Manual,
+                                 ToolbarIcon::Help, ToolbarIcon::Quit};
+    auto *band = new QHBoxLayout;
+    QList<QToolButton *> iconButtons;
+    for (ToolbarIcon kind : icons) {
+        auto *b = new QToolButton(page);
+        b->setIcon(toolbarIcon(kind));
+        b->setIconSize(QSize(26, 26));
+        b->setFixedSize(34, 34);
+        b->setAutoRaise(true);
+        band->addWidget(b);
+        iconButtons << b;
+    }
+    grid->addLayout(band, 4, 0, 1, 4);
+    main.resize(640, 420);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    const double kStandsOut = 4.5;
+    for (int i = 0; i < skinNames().size(); ++i) {
+        ASSERT_TRUE(ApplySkin(i, &main).ok()) << i;
+        QApplication::processEvents();
+        const std::string skin = skinNames().at(i).toStdString();
+        const QImage img = main.grab().toImage();
+        struct Part { std::string what; QRect rect; QColor background; };
+        QList<Part> parts;
+        for (QAbstractButton *b : ticks) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            const bool box = qobject_cast<QCheckBox *>(b);
+            const QRect r = b->style()->subElementRect(box ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+                                                       &opt, b);
+            const QPoint beside = b->mapTo(&main, QPoint(b->width() - 3, b->height() / 2));
+            parts << Part{std::string(box ? "check box" : "option") + (b->isChecked() ? " on" : " off"),
+                          inWindow(&main, b, r), img.pixelColor(beside)};
+        }
+        QStyleOptionComboBox comboOpt;
+        comboOpt.initFrom(combo);
+        const QRect arrow = inWindow(&main, combo,
+                                     combo->style()->subControlRect(QStyle::CC_ComboBox, &comboOpt,
+                                                                    QStyle::SC_ComboBoxArrow, combo)).adjusted(2, 2, -2, -2);
+        parts << Part{"combo arrow", arrow, face(img, arrow)};
+        QStyleOptionSpinBox spinOpt;
+        spinOpt.initFrom(spin);
+        spinOpt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+        spinOpt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        for (auto sc : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+            const QRect r = inWindow(&main, spin, spin->style()->subControlRect(QStyle::CC_SpinBox, &spinOpt, sc, spin))
+                                .adjusted(2, 1, -1, -1);
+            parts << Part{sc == QStyle::SC_SpinBoxUp ? "spin up" : "spin down", r, face(img, r)};
+        }
+        for (QToolButton *b : iconButtons) {
+            const QRect r = inWindow(&main, b, QRect(QPoint(4, 4), QSize(26, 26)));
+            parts << Part{"icon " + std::to_string(iconButtons.indexOf(b)), r,
+                          img.pixelColor(b->mapTo(&main, QPoint(1, 1)))};
+        }
+        for (const Part &part : parts)
+            EXPECT_GE(strongest(img, part.rect, part.background), kStandsOut)
+                << skin << ", " << part.what << " on " << part.background.name().toStdString();
+
+        struct Caption { const char *what; Shown s; };
+        const Caption captions[] = {
+            {"tab", shown(&main, inWindow(&main, tabs->tabBar(), tabs->tabBar()->tabRect(0)))},
+            {"other tab", shown(&main, inWindow(&main, tabs->tabBar(), tabs->tabBar()->tabRect(1)))},
+            {"grid header", shown(&main, inWindow(&main, table->horizontalHeader(),
+                                                  QRect(table->horizontalHeader()->sectionViewportPosition(0), 0,
+                                                        table->horizontalHeader()->sectionSize(0),
+                                                        table->horizontalHeader()->height())))},
+        };
+        for (const Caption &c : captions)
+            EXPECT_GE(ContrastRatio(c.s.text, c.s.background), kStandsOut)
+                << skin << ", " << c.what << ": " << c.s.text.name().toStdString() << " on "
+                << c.s.background.name().toStdString();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, &main).ok());
     tdm.closeMain();
 }

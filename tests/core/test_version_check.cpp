@@ -7,6 +7,7 @@
 #include "support/MessagesDouble.h"
 #include "support/TestHome.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -373,4 +374,82 @@ TEST_F(VersionCheckTest, WithoutAKeyNothingIsOfferedOrRenewed)
     // With the key the same server offers the version.
     EXPECT_TRUE(updatesOffered(m_publicKey));
     EXPECT_TRUE(newerPublishedVersion(&ServerDownload, m_folders, "1.4.0.9", m_publicKey).has_value());
+}
+
+// "Internet-Update installieren" announces the end of the program only when the
+// updater's signed list holds a newer file; otherwise it says the program is current.
+TEST_F(VersionCheckTest, UpdateButtonEndsTheProgramOnlyForNewerFiles)
+{
+    installUpdater(UPDATER20_EXE);
+    ASSERT_TRUE(writeFile(m_folders.program + "Server.txt", m_server->httpHost().toLatin1() + "\r\n"));
+    const QDate day(2026, 12, 15);
+    const QString list = m_server->httpRoot() + "haupt2/Korbball/U_VMX/TEST_VMX.CSV";
+    const auto placeLocal = [&](const QString &path, const QByteArray &bytes) {
+        ASSERT_TRUE(writeFile(path, bytes));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(day, QTime(10, 0)), QFileDevice::FileModificationTime));
+    };
+    const QString hash(64, QLatin1Char('a'));
+    const auto line = [&](const char *name, const QDate &published, const char *version = "") {
+        return QStringLiteral("%1\t10\t%2\t%3\t%4\r\n")
+            .arg(QLatin1String(name), published.toString("dd.MM.yyyy"), QLatin1String(version), hash)
+            .toUtf8();
+    };
+    const QString wait = QStringLiteral("Zur Installation der neuen Dateiversionen wird VELMORA jetzt beendet.\n\n"
+                                        "Stellen Sie sicher, dass eine Verbindung zum Internet besteht, bevor Sie die "
+                                        "Überprüfung auf Updates starten.");
+    const QString current = QStringLiteral("Ihr VELMORA - Programmsystem ist aktuell.");
+    const QString noList =
+        QStringLiteral("Keine Update-Informationen gefunden oder es besteht keine Verbindung zum Internet !");
+    const QString badSignature = QStringLiteral("Die Signatur der Update-Liste ist ungültig. Die Liste stammt nicht vom "
+                                                "Hersteller oder wurde verändert.");
+
+    enum Publish { Signed, Altered, Missing };
+    struct Case {
+        const char *what;
+        QByteArray templateLine;   // a fourth line, or none
+        const char *programVersion;
+        QDate manualDate;
+        Publish publish;
+        Icon icon;
+        QString text;
+    };
+    const Case cases[] = {
+        {"every file current", line("VMX_Spieler.fr3", day), "2.0.0.0", day, Signed, Icon::Information, current},
+        {"an older manual is current", {}, "2.0.0.0", day.addDays(-3), Signed, Icon::Information, current},
+        {"manual published a day later", {}, "2.0.0.0", day.addDays(1), Signed, Icon::Warning, wait},
+        {"program of a higher version", {}, "2.0.0.1", day, Signed, Icon::Warning, wait},
+        {"template missing locally", line("VMX_Neu.fr3", day), "2.0.0.0", day, Signed, Icon::Warning, wait},
+        {"altered list", line("VMX_Neu.fr3", day), "2.0.0.0", day, Altered, Icon::Error, badSignature},
+        {"no list", {}, "2.0.0.0", day, Missing, Icon::Error, noList},
+    };
+    placeLocal(m_folders.program + "VelmoraKB", readFile(UPDATER20_EXE));
+    placeLocal(m_folders.program + "VelmoraKB_Handbuch.PDF", "pdf");
+    placeLocal(m_folders.program + "VelmoraKB.qch", "qch");
+    placeLocal(m_folders.reports + "VMX_Spieler.fr3", "<report/>");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        QFile::remove(list);
+        QFile::remove(list + ".sig");
+        if (c.publish != Missing) {
+            ASSERT_TRUE(writeFile(list, "\tVersion\t1.0.0.1\r\n" + line("VelmoraKB", day, c.programVersion)
+                                            + line("VelmoraKB_Handbuch.PDF", c.manualDate)
+                                            + line("VelmoraKB.qch", day) + c.templateLine));
+            QByteArray out;
+            ASSERT_EQ(runProgram(SIGNLIST_EXE, {"sign", m_secretKey, list}, &out), 0) << out.toStdString();
+            if (c.publish == Altered)
+                ASSERT_TRUE(writeFile(list, readFile(list).replace("VMX_Neu", "VMX_Alt")));
+        }
+        if (c.icon == Icon::Warning)
+            m_messages.answer(Cancel);
+        EXPECT_FALSE(btnUpdateClick(m_folders, m_closeDatabase, &fetchOverHttp, m_publicKey));
+        const auto boxes = m_messages.messages();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].caption, QStringLiteral("Internet-Updates installieren"));
+        EXPECT_EQ(boxes[0].icon, c.icon);
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(m_closed, 0);
+    }
 }

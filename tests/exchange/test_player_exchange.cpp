@@ -328,3 +328,29 @@ TEST(PlayerExchangeFile, FullDiskKeepsTheExportedFile)
     EXPECT_TRUE(s.error().contains("Spieler-1.KSPI"));
     EXPECT_EQ(test::readFile(path), good);
 }
+
+TEST(PlayerExchange, LettersTheFileCannotHoldGoInAsProposalOrAreRefusedByField)
+{
+    Register r;
+    r.player("T-1", QString::fromUtf8("Yıldız"), QString::fromUtf8("Şahin"));
+    r.player("T-2", "Berg", QString::fromUtf8("Eva 😀"));
+    const QString path = r.home.path() + "Import-Export/Spieler-1.KSPI";
+    ExchangeFile f;
+    f.header.clubNumber = "60002";
+    f.players = exportLines(r.db(), {"T-1"}).value();
+    ASSERT_TRUE(writeExchangeFile(path, f).ok());
+    const QByteArray written = test::readFile(path);
+    EXPECT_TRUE(written.contains("T-1\tYildiz\tSahin\t")) << written.toStdString();
+    EXPECT_FALSE(written.contains('?'));
+    const auto note = exchangeTextNote(f);
+    ASSERT_TRUE(note.ok());
+    EXPECT_TRUE(note->contains(QString::fromUtf8("Vorname (Passnummer T-1): „Şahin“ als „Sahin“")))
+        << note->toStdString();
+
+    // A letter without any proposal: nothing is written, the field is named.
+    f.players = exportLines(r.db(), {"T-1", "T-2"}).value();
+    const Status s = writeExchangeFile(path, f);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().startsWith(QString::fromUtf8("Vorname (Passnummer T-2) „Eva 😀“"))) << s.error().toStdString();
+    EXPECT_EQ(test::readFile(path), written);
+}

@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "core/TableModel.h"
 #include "core/widgets/FadingAlert.h"
+#include "core/widgets/GlobalUi.h"
 #include "core/widgets/MaskedDatePicker.h"
 #include "register/ui/TabSpieler.h"
 #include "support/MessagesDouble.h"
@@ -374,6 +375,34 @@ TEST(TabSpieler, NewPlayerIsStoredWithItsAgeClass)
     QTest::keyClick(birth, Qt::Key_Return);
     EXPECT_TRUE(f.messages.sawText("Das eingegebene Datum ist ungültig!"));
     EXPECT_TRUE(child<MaskedDatePicker>(*page, "edGebDat")->isEmpty());
+}
+
+TEST(TabSpieler, ANameTheAssociationsFilesCannotHoldIsMarkedAndKeptAsTyped)
+{
+    PlayerFixture f;
+    auto page = makePage(f);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton);
+    typeText(child<QLineEdit>(*page, "EditPassnummer"), "816");
+    QLineEdit *name = child<QLineEdit>(*page, "Name");
+    const QColor plain = name->palette().color(QPalette::Text);
+    typeText(name, QStringLiteral("Ayşe"));
+    EXPECT_EQ(name->toolTip(), QStringLiteral("„ş“ kann in den Dateien des Verbands nicht stehen; dort steht „s“."));
+    const QColor marked = name->palette().color(QPalette::Text);
+    EXPECT_NE(marked, plain);
+    EXPECT_GE(ContrastRatio(marked, name->palette().color(QPalette::Base)), 4.5);
+
+    QTest::mouseClick(child<QPushButton>(*page, "btnSpeichern"), Qt::LeftButton);
+    EXPECT_EQ(f.scalar("SELECT Name FROM Spieler").toString(), QStringLiteral("Ayşe"));
+
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(name->text(), QStringLiteral("Ay"));
+    EXPECT_TRUE(name->toolTip().isEmpty());
+    EXPECT_EQ(name->palette().color(QPalette::Text), plain);
 }
 
 TEST(TabSpieler, SearchFindsTheNearestNameAndSortingByBirthDisablesIt)

@@ -1,11 +1,19 @@
 // The sentence that explains a team's place, from the ranking's own keys.
 #include "season/PlaceExplanation.h"
+#include "season/PlanFile.h"
+#include "season/PlanImport.h"
+#include "season/SelectedPlan.h"
 #include "season/Standings.h"
+#include "PlanText.h"
+#include "SeasonTestDb.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+using namespace vm;
 using namespace vm::season;
+using namespace vm::test;
 
 namespace {
 
@@ -149,4 +157,62 @@ TEST(PlaceExplanation, AgreesWithTheComputedOrder)
             }
         }
     }
+}
+
+// The sentence speaks of the program's rule only where the stored lines are
+// the program's computation: not on the association's table as delivered with
+// the plan, not on a matchday after the last one a server import computed.
+TEST(PlaceExplanation, OnlyTheProgramsOwnTablesAreExplained)
+{
+    SeasonDb s;
+    QStringList lines = smallPlan();
+    lines[7] = line(stvFields(3, "5"));                  // 5 points deducted from team 3
+    lines[13] = line(splanFields(2, 3, 1, -1, -1, 3));   // matchday 2 still open
+    QByteArray bytes = win1252::encodeLines(lines);
+    QBuffer buf(&bytes);
+    const auto data = readPlanFile(buf, "t.VXSP");
+    ASSERT_TRUE(data.ok()) << data.error().toStdString();
+    const int id = storePlan(s.db, data.value()).value();
+
+    const QString delivered = "Diese Tabelle ist die des Verbands, wie sie geliefert wurde; das Programm hat sie "
+                              "noch nicht selbst berechnet.";
+    const QString notYet = "Für diesen Spieltag ist noch keine Tabelle berechnet; die Reihenfolge ist die gespeicherte.";
+    struct Case {
+        const char *name;
+        int computedUpTo;   // 0: as stored
+        int matchday, row;
+        QString sentence;
+    };
+    const QList<Case> cases = {
+        {"as delivered", 0, 1, 0, delivered},
+        {"computed", 1, 1, 0, "Platz 1 – vor Mannschaft 2: mehr Punkte (2 gegenüber 0)."},
+        {"computed, deduction", 1, 1, 2,
+         "Platz 3 – hinter Mannschaft 2: weniger Punkte (-5 gegenüber 0); 5 Punkte Abzug sind eingerechnet."},
+        {"after the last computed matchday", 1, 2, 2, notYet},
+        {"after the last computed matchday, top", 1, 2, 0, notYet},
+    };
+    for (const Case &c : cases) {
+        if (c.computedUpTo > 0)
+            ASSERT_TRUE(ComputeStandings(s.db, id, 1, c.computedUpTo).ok());
+        SelectedPlan plan(s.db);
+        ASSERT_TRUE(plan.load(id, "60001", {"Frauen 30", "Frauen"}).ok());
+        ASSERT_TRUE(plan.goToMatchday(c.matchday).ok());
+        EXPECT_EQ(plan.placeExplanation(c.row), c.sentence) << c.name;
+    }
+}
+
+// The line above the table names the steps of the ranking in its order.
+TEST(PlaceExplanation, RankingRuleFollowsThePlansOptions)
+{
+    struct Case {
+        StandingsOptions options;
+        bool deductions;
+        const char *rule;
+    };
+    for (const Case &c : {Case{threeDiff, false, "Reihenfolge: mehr Punkte, dann bessere Tordifferenz, dann mehr erzielte "
+                                                 "Tore, zuletzt die höhere Mannschaftsnummer."},
+                          Case{twoQuot, true, "Reihenfolge: mehr Punkte, dann weniger Minuspunkte, dann besserer "
+                                              "Torquotient, dann mehr erzielte Tore, zuletzt die höhere "
+                                              "Mannschaftsnummer; Punktabzüge sind eingerechnet."}})
+        EXPECT_EQ(rankingRule(c.options, c.deductions), QString::fromUtf8(c.rule));
 }

@@ -4,6 +4,7 @@
 #include "PlanText.h"
 #include "SeasonTestDb.h"
 #include "core/ServerExchange.h"
+#include "core/Sql.h"
 #include "platform/cab/Cab.h"
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
@@ -154,8 +155,8 @@ TEST(ResultFiles, ResultAndFixtureLinesAreTakenOrSkippedAndCounted)
     s.tooFewFields = 1;
     s.notANumber = 2;
     s.unknownPlan = 3;
-    EXPECT_EQ(s.note(), "6 Zeilen der Serverdatei wurden übergangen: 1 mit zu wenigen Feldern, 2 mit einer ungültigen "
-                        "Zahl oder einem ungültigen Datum, 3 zu einer Staffel, die hier nicht gespeichert ist.");
+    EXPECT_EQ(s.note(), "3 Zeilen der Serverdatei wurden übergangen: 1 mit zu wenigen Feldern, 2 mit einer ungültigen "
+                        "Zahl oder einem ungültigen Datum.");
 }
 
 TEST(ResultFiles, SeasonNamesAndShowFromDate)
@@ -423,6 +424,53 @@ TEST(ServerResults, ABrokenArchiveGivesFehler)
     EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
 }
 
+// A season file holds every group of the association: lines of groups not
+// stored here are neither listed nor named; the note counts only lines of
+// stored plans that could not be read.
+TEST(ServerResults, TheNoteNamesOnlyUnreadLinesOfStoredPlans)
+{
+    ImportDb s;
+    s.load("KB1");
+    const QString temp = s.folders.temp;
+    QStringList results = {ImportDb::resultLine("KB1", 1, "5", "3", true)};
+    for (int i = 0; i < 40; ++i)
+        results << ImportDb::resultLine(QStringLiteral("X%1").arg(i), 1, "2", "1", false) << QStringLiteral("X%1;1;2").arg(i);
+    struct Case {
+        const char *name;
+        QStringList extra;
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"only other groups", {}, ""},
+        {"a stored plan's line too short", {"KB1;2;1"},
+         "Eine Zeile der Serverdatei wurde übergangen: 1 mit zu wenigen Feldern."},
+        {"a stored plan's bad number", {ImportDb::resultLine("KB1", 2, "x", "1", false)},
+         "Eine Zeile der Serverdatei wurde übergangen: 1 mit einer ungültigen Zahl oder einem ungültigen Datum."},
+    };
+    for (const Case &c : cases) {
+        const QByteArray member = text(results + c.extra);
+        const DownloadFn download = [&](const QString &remote, const QString &local) {
+            const QString file = QDir(temp).filePath(remote.endsWith(".ERG") ? "Temp.XXX" : "Temp.ABZ");
+            if (!writeFile(file, member))
+                return false;
+            if (!remote.endsWith(".ERG"))
+                return QFile::rename(file, local);
+            const bool packed = cab::compressFiles({file}, local).ok();
+            QFile::remove(file);
+            return packed;
+        };
+        const ResultRead read = ReadServerResults(s.db, "2014", download, temp);
+        ASSERT_TRUE(read.status.ok()) << c.name << read.status.error().toStdString();
+        EXPECT_EQ(read.rows.size(), 1) << c.name;
+        EXPECT_EQ(read.skipped.note(), c.note) << c.name;
+    }
+    // No season chosen: nothing fetched, no message naming an empty season.
+    bool asked = false;
+    const ResultRead none = ReadServerResults(s.db, "", [&](const QString &, const QString &) { return asked = true; }, temp);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(none.warning, kChooseSeason);
+}
+
 TEST(ResultCodes, EveryScoreCodeIsImportedAndBadPairsChangeNothing)
 {
     ImportDb s;
@@ -519,4 +567,40 @@ TEST(ResultCodes, EveryScoreCodeIsImportedAndBadPairsChangeNothing)
         ASSERT_TRUE(saveResults(s.db, bad).ok()) << c.name;
         EXPECT_EQ(sqliteDump(s.folders.data + "Velmora.mad"), before) << c.name;
     }
+}
+
+// "-1" from the server is no news against an award or a decision of the association.
+TEST(ResultSave, NoResultFromTheServerKeepsAwardsAndDecisions)
+{
+    ImportDb s;
+    const int id = s.load("KB1");
+    s.setMatch(id, 1, -7, 0, true);
+    s.setMatch(id, 2, 0, -7, true);
+    s.setMatch(id, 3, 2, 1, true);
+    EXPECT_TRUE(sql::exec(s.db, "UPDATE Spielplan SET Wertung = 1, PktV1 = 0, PktV2 = 0 WHERE PlanID = ? AND SpielNr = 3",
+                          {id}).ok());
+    const auto snapshot = [&] {
+        QStringList out;
+        QSqlQuery q(s.db);
+        q.prepare("SELECT * FROM Spielplan WHERE PlanID = ? ORDER BY SpielNr");
+        q.addBindValue(id);
+        EXPECT_TRUE(q.exec());
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join('|');
+        }
+        return out;
+    };
+    const QStringList before = snapshot();
+    QStringList lines;
+    for (int nr : {1, 2, 3})
+        lines << ImportDb::resultLine("KB1", nr, "-1", "", false);
+    const auto rows = s.rowsOf(lines);
+    ASSERT_EQ(rows.size(), 3);
+    for (const ResultRow &r : rows)
+        EXPECT_FALSE(r.changed) << r.spielNr;
+    ASSERT_TRUE(saveResults(s.db, rows).ok());
+    EXPECT_EQ(snapshot(), before);
 }

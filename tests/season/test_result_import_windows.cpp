@@ -182,7 +182,7 @@ TEST_F(ImportWindows, ASeasonWithoutPlansSetsNoFileSeason)
     EXPECT_EQ(child<QComboBox>(&w, "cmbSpielzeit")->currentText(), "2014/2015") << "newest shown";
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.texts().isEmpty(); }, 10000));
-    EXPECT_EQ(messages.texts(), QStringList{"Auf dem Server sind keine Ergebnisse des Spieljahres  gespeichert !"});
+    EXPECT_EQ(messages.texts(), QStringList{"Bitte wählen Sie zuerst eine Spielzeit aus."});
     EXPECT_TRUE(w.rows().isEmpty());
 }
 

@@ -68,7 +68,10 @@ TEST(ResultsEntry, StoredScoresAsCells)
     EXPECT_EQ(resultText(4, 4), "4 : 4");
     EXPECT_EQ(resultText(-3, -3), "verl.");
     EXPECT_EQ(resultText(-5, -5), "ausg.");
-    EXPECT_EQ(resultText(-7, 0), "");
+    // An award names its side, never "-7".
+    const struct { int v1, v2; const char *shown; } awards[] = {{-7, 0, "X : 0"}, {0, -7, "0 : X"}, {-7, -7, "X : X"}};
+    for (const auto &c : awards)
+        EXPECT_EQ(resultText(c.v1, c.v2), c.shown) << c.v1 << ":" << c.v2;
 }
 
 TEST(ResultsEntry, FieldsWrittenForARow)
@@ -374,4 +377,13 @@ TEST(SelectedPlan, PlanListBySeasonAndAgeClass)
     EXPECT_EQ(names(), (QStringList{"Aufbauliga", "Kreisliga"}));
     model.setPlans(all, "2013", "");
     EXPECT_EQ(names(), (QStringList{QString::fromUtf8("Ältere Liga")}));
+}
+
+// Only "ausg." sets Ausg; goals and an emptied row leave it as stored.
+TEST(ResultsEntry, OnlyTheCancelledWordWritesAusg)
+{
+    const struct { ResultCells cells; bool writes; } cases[] = {
+        {{"ausg.", "", ""}, true}, {{"2", ":", "1"}, false}, {{}, false}, {{"verl.", "", ""}, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(matchFieldsFor(c.cells, 2).contains("Ausg"), c.writes) << c.cells.home.toStdString();
 }

@@ -191,6 +191,11 @@ TEST_F(PrintWindows, ClubMatchesListPrintAndCalendar)
     w.show();
     auto *season = child<QComboBox>(w, "cmbSaison");
     EXPECT_EQ(season->count(), 2);
+    EXPECT_EQ(season->currentText(), "2014") << "the season of the loaded plan";
+    EXPECT_EQ(child<MaskedDatePicker>(w, "cmbDatVon")->date(), QDate(2014, 4, 1));
+    EXPECT_EQ(child<MaskedDatePicker>(w, "cmbDatBis")->date(), QDate(2014, 8, 31));
+    EXPECT_EQ(child<QTableWidget>(w, "LB")->rowCount(), 6);
+    season->setCurrentIndex(0);
     EXPECT_EQ(season->currentText(), "2014/2015");
     EXPECT_EQ(child<MaskedDatePicker>(w, "cmbDatVon")->date(), QDate(2014, 9, 1));
     EXPECT_EQ(child<MaskedDatePicker>(w, "cmbDatBis")->date(), QDate(2015, 3, 31));

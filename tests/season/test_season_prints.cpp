@@ -39,13 +39,13 @@ protected:
     }
     void TearDown() override { app() = AppState(); }
 
-    int store(const QStringList &lines)
+    int store(const QStringList &lines, const QList<int> &replace = {})
     {
         QByteArray bytes = win1252::encodeLines(lines);
         QBuffer buf(&bytes);
         const auto data = readPlanFile(buf, "t.VXSP");
         EXPECT_TRUE(data.ok()) << data.error().toStdString();
-        return storePlan(s.db, data.value()).value();
+        return storePlan(s.db, data.value(), replace).value();
     }
     // Stored, loaded and the whole season computed.
     std::unique_ptr<SelectedPlan> load(const QStringList &lines)
@@ -149,10 +149,11 @@ TEST_F(SeasonPrints, PlanPrintTablesAndTemplates)
     ASSERT_TRUE(fillPlanPrint(s.db, s.tdm->tempFile(), *plan).ok());
     // Matchday 3 has no Termine row: its matches stay off.
     EXPECT_EQ(column("SELECT Spieltag, SpielNr, Heim, Ausw, DatumAusgabe, SpFr FROM Temp"),
-              QStringList({"1|1|TSV Röthlein|SC Zell|Mittwoch, den 07.05.2014|DJK Abtswind",
-                           "1|2|DJK Abtswind|FC Bergtheim|Mittwoch, den 07.05.2014|DJK Abtswind",
-                           "2|3|SC Zell|DJK Abtswind|Mittwoch, den 14.05.2014|",
-                           "2|4|FC Bergtheim|TSV Röthlein|Mittwoch, den 14.05.2014|"}));
+              QStringList({"1|101|TSV Röthlein|SC Zell|Mittwoch, den 07.05.2014|DJK Abtswind",
+                           "1|102|DJK Abtswind|FC Bergtheim|Mittwoch, den 07.05.2014|DJK Abtswind",
+                           "2|103|SC Zell|DJK Abtswind|Mittwoch, den 14.05.2014|",
+                           "2|104|FC Bergtheim|TSV Röthlein|Mittwoch, den 14.05.2014|"}))
+        << "the match number as the window shows it (SpielNrAnzeige in a league)";
     EXPECT_EQ(column("SELECT Verein, StaffNr FROM Temp1"),
               QStringList({"DJK Abtswind|3", "FC Bergtheim|4", "SC Zell|2", "TSV Röthlein|1"}));
     EXPECT_EQ(column("SELECT SName, PName, PMail FROM Temp2"), QStringList({"Kraus|Öhrlein|pw@example.org"}));
@@ -210,8 +211,18 @@ TEST_F(SeasonPrints, ResultsPrintRangesDeductionAndZones)
     for (const char *want : {"Kreisliga Nord", "Spielzeit 2014", "1. Spieltag", "2. Spieltag", "TSV Röthlein", "12 : 8", "07.05.2014",
                              "DJK Abtswind *", "Ergebnisse", "Tabelle"})
         EXPECT_TRUE(both.contains(QString::fromUtf8(want))) << want << "\n" << both.toStdString();
+    EXPECT_TRUE(both.contains("* Punktabzug: Die Punkte sind nach dem Abzug angegeben.")) << both.toStdString();
+    // The ranking rule of this 2-point plan with a deduction stands above the tables.
+    EXPECT_TRUE(both.contains("Reihenfolge: mehr Punkte, dann weniger Minuspunkte, dann")) << both.toStdString();
+    EXPECT_TRUE(both.contains("Mannschaftsnummer; Punktabzüge sind eingerechnet.")) << both.toStdString();
     o.output = Output::Tables;
     const QString tables = render(kResultsTemplate, resultsVariables(*plan, o), {"Temp", "Temp1"});
+    // Points as the window shows them: the plus points alone.
+    EXPECT_TRUE(QRegularExpression("TSV Röthlein\\s+2\\s+2\\s+0\\s+0\\s+22 : 15\\s+4\\s*$",
+                                   QRegularExpression::MultilineOption)
+                    .match(tables)
+                    .hasMatch())
+        << tables.toStdString();
     EXPECT_FALSE(tables.contains("07.05.2014")) << tables.toStdString();
     EXPECT_FALSE(tables.contains("Ergebnisse")) << tables.toStdString();
     EXPECT_TRUE(tables.contains("Tabelle")) << tables.toStdString();
@@ -222,6 +233,41 @@ TEST_F(SeasonPrints, ResultsPrintRangesDeductionAndZones)
     // An empty range still prints the frame.
     ASSERT_TRUE(fillResultsPrint(s.db, s.tdm->tempFile(), *plan, 2, 1).ok());
     EXPECT_TRUE(render(kResultsTemplate, v, {"Temp", "Temp1"}).contains("Kreisliga Nord"));
+    // Without a deduction there is no "*" to explain.
+    auto plain = load(printPlan("Kreisliga Süd", "2014", matches()));
+    ASSERT_TRUE(fillResultsPrint(s.db, s.tdm->tempFile(), *plain, 1, 2).ok());
+    EXPECT_FALSE(render(kResultsTemplate, resultsVariables(*plain, {}), {"Temp", "Temp1"}).contains("Punktabzug"));
+}
+
+// However the matches fall on the pages, a matchday's heading never ends a
+// page: its first match stands below it on the same page.
+TEST_F(SeasonPrints, PlanPrintKeepsEachHeadingWithItsFirstMatch)
+{
+    for (int n = 1; n <= 56; ++n) {
+        QStringList m;
+        for (int i = 1; i <= n; ++i)
+            m << line(splanFields(1, 1 + i % 2, 3 + i % 2, -1, -1, i));
+        m << line(splanFields(2, 1, 3, -1, -1, n + 1)) << line(splanFields(2, 2, 4, -1, -1, n + 2));
+        const auto plan = load(printPlan(QStringLiteral("Liga %1").arg(n), "2014", m));
+        ASSERT_TRUE(fillPlanPrint(s.db, s.tdm->tempFile(), *plan).ok());
+        EXPECT_EQ(column("SELECT count(*) FROM Temp WHERE ErstesSpiel = 1"), QStringList({"2"}));
+        PlanPrintOptions o;
+        o.headings = loadHeadings(s.db, *plan).value();
+        for (bool large : {true, false}) {
+            const QStringList pages = render(planTemplate(large), planVariables(*plan, o), {"Temp", "Temp1", "Temp2"})
+                                          .split(QLatin1Char('\f'));
+            int headings = 0;
+            for (const QString &page : pages)
+                for (int day = 1; day <= 2; ++day)
+                    if (page.contains(QStringLiteral("%1. Spieltag").arg(day))) {
+                        ++headings;
+                        const int first = day == 1 ? 1 : n + 1;
+                        EXPECT_TRUE(QRegularExpression(QStringLiteral("Nr\\. %1\\b").arg(100 + first)).match(page).hasMatch())
+                            << n << " " << large << " day " << day << "\n" << page.toStdString();
+                    }
+            EXPECT_EQ(headings, 2) << n << " " << large;
+        }
+    }
 }
 
 TEST_F(SeasonPrints, DocumentNamesNameTheLeagueAndTheMatchdays)
@@ -325,6 +371,29 @@ TEST_F(SeasonPrints, ClubListing)
     EXPECT_TRUE(landscape.contains("Halle Nord, Eingang 2")) << landscape.toStdString();
 }
 
+// Field plans name only the town of a matchday (Termine.Ort, no Platz):
+// the list and the print with venue show it.
+TEST_F(SeasonPrints, ClubListingTakesTheTownWhereNoVenueIsGiven)
+{
+    QStringList plan = printPlan("Kreisliga Nord", "2014", matches());
+    for (QString &l : plan)
+        if (l.startsWith("TERM\t")) {
+            QStringList f = l.split('\t');
+            f[8] = "Üchtelhausen";
+            f[11] = "";
+            l = line(f);
+        }
+    store(plan);
+    const auto listing = listClubMatches(s.db, {"60001", 0, Side::All, {2014, 4, 1}, {2014, 8, 31}}, app().ageClassNames);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_FALSE(listing.value().matches.isEmpty());
+    for (const ClubMatch &m : listing.value().matches)
+        EXPECT_EQ(m.venue, "Üchtelhausen") << m.spielNr;
+    ASSERT_TRUE(fillClubPrint(s.tdm->tempDb(), listing.value().matches).ok());
+    const QString text = render(clubTemplate(true), {{"Verein", "TSV Röthlein"}, {"Bemerk", "x"}}, {"Temp"});
+    EXPECT_TRUE(text.contains("Üchtelhausen")) << text.toStdString();
+}
+
 // Strict RFC 5545 checks: CRLF only, folded at 75 octets, balanced
 // components, the required properties, escaped texts that unfold to the values.
 TEST_F(SeasonPrints, CalendarExport)
@@ -344,7 +413,7 @@ TEST_F(SeasonPrints, CalendarExport)
     noTime.spielNr = 8;
     noTime.time = "";
     noTime.venue = "";
-    const QByteArray ics = clubCalendar({m, noTime}, "TSV Röthlein", QDateTime({2014, 4, 2}, {10, 0}, Qt::UTC));
+    const QByteArray ics = clubCalendar({m, noTime}, "TSV Röthlein", "60001", QDateTime({2014, 4, 2}, {10, 0}, Qt::UTC));
     EXPECT_TRUE(ics.endsWith("END:VCALENDAR\r\n"));
     EXPECT_FALSE(ics.contains("\n\n"));
     const QList<QByteArray> raw = ics.split('\n');
@@ -388,4 +457,59 @@ TEST_F(SeasonPrints, CalendarExport)
         EXPECT_TRUE(lines.contains(QString::fromUtf8(want))) << want << "\n" << ics.toStdString();
     EXPECT_TRUE(lines.first() == "BEGIN:VCALENDAR");
     EXPECT_TRUE(lines.contains("PRODID:-//Velmora//Spiele eines Vereins//DE"));
+}
+
+// The file as a phone reads it (python3-icalendar): one event per listed
+// match, a UID that survives a re-import of the plan, a higher SEQUENCE for
+// the later export, cancelled and postponed matches marked.
+TEST_F(SeasonPrints, CalendarKeepsItsEventsAcrossAReimport)
+{
+    auto plan = [](const QString &firstTime) {
+        QStringList m = matches();
+        QStringList f = splanFields(1, 1, 2, 12, 8, 1);
+        f[18] = firstTime;
+        m[0] = line(f);
+        m[3] = line(splanFields(2, 4, 1, -5, -5, 4));
+        m[4] = line(splanFields(3, 1, 3, -3, -3, 5));
+        return printPlan("Kreisliga Nord", "2014", m);
+    };
+    auto events = [&](const QDateTime &stamp) {
+        const auto listing = listClubMatches(s.db, {"60001", 0, Side::All, {2014, 4, 1}, {2014, 8, 31}}, app().ageClassNames);
+        EXPECT_TRUE(listing.ok());
+        const QString file = out.filePath("spiele.ics");
+        EXPECT_TRUE(writeFile(file, clubCalendar(listing.value().matches, "TSV Röthlein", "60001", stamp)));
+        QByteArray text;
+        const int rc = runProgram("/usr/bin/python3",
+                                  {"-c",
+                                   "import sys, icalendar\n"
+                                   "cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                                   "for e in cal.walk('VEVENT'):\n"
+                                   "    print('|'.join([str(e['UID']), e.decoded('DTSTART').strftime('%d.%m. %H:%M'),\n"
+                                   "                    str(e.get('LOCATION', '')), str(e.get('STATUS', '')),\n"
+                                   "                    str(e.get('SEQUENCE', ''))]))\n",
+                                   file},
+                                  &text);
+        EXPECT_EQ(rc, 0) << text.toStdString();
+        return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    };
+    const int first = store(plan("14:00"));
+    const QStringList before = events(QDateTime({2014, 4, 2}, {10, 0}, Qt::UTC));
+    store(plan("16:30"), {first});
+    const QStringList after = events(QDateTime({2014, 4, 20}, {8, 0}, Qt::UTC));
+
+    const QString seq1 = QString::number(QDateTime({2000, 1, 1}, {0, 0}, Qt::UTC).secsTo(QDateTime({2014, 4, 2}, {10, 0}, Qt::UTC)) / 60);
+    const QString seq2 = QString::number(QDateTime({2000, 1, 1}, {0, 0}, Qt::UTC).secsTo(QDateTime({2014, 4, 20}, {8, 0}, Qt::UTC)) / 60);
+    struct Case { QStringList got; QString firstTime, sequence; };
+    for (const Case &c : {Case{before, "14:00", seq1}, Case{after, "16:30", seq2}})
+        EXPECT_EQ(c.got, QStringList({"2014-KREI-1-60001@velmora.invalid|07.05. " + c.firstTime + "|Halle Nord, Eingang 1|CONFIRMED|" + c.sequence,
+                                      "2014-KREI-4-60001@velmora.invalid|14.05. 14:00|Halle Nord, Eingang 2|CANCELLED|" + c.sequence,
+                                      "2014-KREI-5-60001@velmora.invalid|21.05. 14:00|Halle Nord, Eingang 3|TENTATIVE|" + c.sequence}))
+            << c.firstTime.toStdString();
+
+    // Without a report code the league name stands in, encoded.
+    ClubMatch m;
+    m.season = "2014/2015";
+    m.leagueName = "Kreisliga Süd";
+    m.spielNr = 12;
+    EXPECT_EQ(clubCalendarUid(m, "60001"), "2014-2015-S-Kreisliga%20S%C3%BCd-12-60001@velmora.invalid");
 }

@@ -1,13 +1,16 @@
 // The match operations window offscreen against plans stored in a real
 // database, driven by objectName.
 #include "core/AppState.h"
+#include "core/Sql.h"
 #include "season/PlanFile.h"
 #include "season/PlanImport.h"
+#include "season/Series.h"
 #include "season/ui/TSpielbetrieb.h"
 #include "support/MessagesDouble.h"
 #include "PlanText.h"
 #include "SeasonTestDb.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QBuffer>
 #include <QFile>
@@ -17,9 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -198,7 +204,8 @@ TEST_F(Spielbetrieb, OpensOnThePlanListAndLoadsAPlan)
     EXPECT_TRUE(messages.messages().isEmpty());
 }
 
-TEST_F(Spielbetrieb, StoredForfeitShowsEmptyCellsAndSavingResetsIt)
+// A stored award is shown and marked, and saving another match leaves it.
+TEST_F(Spielbetrieb, StoredForfeitShowsItsSideAndSavingAnotherMatchKeepsIt)
 {
     QStringList matches = standardMatches();
     matches[1] = line(splanFields(1, 3, 4, -7, 0, 2));
@@ -207,9 +214,11 @@ TEST_F(Spielbetrieb, StoredForfeitShowsEmptyCellsAndSavingResetsIt)
     loadPlan("Bezirksliga KBF");
     click("btnErsterSpieltag");
     click("btnErgebnisse");
-    EXPECT_EQ(cell(1, ResultsModel::ColHeimTore), "");
-    EXPECT_EQ(cell(1, ResultsModel::ColTrenner), "");
-    EXPECT_EQ(cell(1, ResultsModel::ColGastTore), "");
+    EXPECT_EQ(cell(1, ResultsModel::ColHeimTore), "X");
+    EXPECT_EQ(cell(1, ResultsModel::ColTrenner), ":");
+    EXPECT_EQ(cell(1, ResultsModel::ColGastTore), "0");
+    EXPECT_EQ(child<QTableView>("GErg")->model()->index(1, ResultsModel::ColHeimTore).data(Qt::BackgroundRole),
+              QVariant(QBrush(kMarkedCellColour)));
     EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "2");
     EXPECT_FALSE(child<QWidget>("btnErgSpeichern")->isEnabled());
     type(0, ResultsModel::ColHeimTore, "3");
@@ -218,8 +227,8 @@ TEST_F(Spielbetrieb, StoredForfeitShowsEmptyCellsAndSavingResetsIt)
     click("btnErgSpeichern");
     EXPECT_FALSE(w->ResultsChanged());
     EXPECT_FALSE(child<QWidget>("btnErgSpeichern")->isEnabled());
-    EXPECT_EQ(field(id, 2, "ToreV1"), -1);
-    EXPECT_EQ(field(id, 2, "ToreV2"), -1);
+    EXPECT_EQ(field(id, 2, "ToreV1"), -7);
+    EXPECT_EQ(field(id, 2, "ToreV2"), 0);
     EXPECT_EQ(field(id, 1, "ToreV1"), 3);
     EXPECT_EQ(field(id, 1, "ToreV2"), 1);
     EXPECT_TRUE(messages.messages().isEmpty());
@@ -433,4 +442,134 @@ TEST_F(Spielbetrieb, ImportPageStoresAPlanAndThePlanListShowsIt)
     click("btnPlanImport");
     EXPECT_EQ(messages.messages().size(), 2);
     EXPECT_EQ(child<QTableView>("G")->model()->rowCount(), 2);
+}
+
+// The bye line of the shown matchday, whichever way the plan page is reached.
+TEST_F(Spielbetrieb, ByeLineShowsOnEveryWayToThePlanPage)
+{
+    // Results on matchday 1 only: loading shows matchday 1, which has a bye.
+    QStringList matches = standardMatches();
+    for (int i : {2, 3})
+        matches[i] = line(splanFields(2, i == 2 ? 2 : 4, i == 2 ? 3 : 1, -1, -1, i + 1));
+    store(windowPlan(false, "KBS", matches));
+    open();
+    loadPlan("Bezirksliga KBS");
+    ASSERT_EQ(w->selectedPlan().currentMatchday(), 1);
+    auto *bye = child<QLabel>("lblSpielfrei");
+    const char *before[] = {"btnTabellen", "btnErgebnisse", "btnSerien", "btnEntwicklung"};
+    for (const char *from : before) {
+        click(from);
+        click("btnSpielplan");
+        EXPECT_TRUE(bye->isVisible()) << from;
+        EXPECT_EQ(bye->text(), "spielfrei: Niemand") << from;
+    }
+    click("btnSpieltagVor");
+    EXPECT_FALSE(bye->isVisible());
+    click("btnTabellen");
+    click("btnErsterSpieltag");
+    EXPECT_FALSE(bye->isVisible());
+    click("btnSpielplan");
+    EXPECT_TRUE(bye->isVisible());
+}
+
+// A decision (two losses, goals kept) and an award on one matchday: correcting
+// another match of that day leaves both as they were, field by field.
+TEST_F(Spielbetrieb, CorrectingAnotherMatchKeepsADecisionAndAnAward)
+{
+    QStringList matches = standardMatches();
+    matches[1] = line(splanFields(1, 3, 4, 0, -7, 2));
+    matches << line(splanFields(1, 1, 3, 1, 1, 7));
+    const int id = store(windowPlan(false, "KBW", matches));
+    ASSERT_TRUE(sql::exec(s.db, "UPDATE Spielplan SET Wertung = 1, PktV1 = 0, PktV2 = 0 WHERE PlanID = ? AND SpielNr = 1",
+                          {id}).ok());
+    const auto snapshot = [&] {
+        QStringList out;
+        QSqlQuery q(s.db);
+        q.prepare("SELECT * FROM Spielplan WHERE PlanID = ? AND SpielNr IN (1, 2) ORDER BY SpielNr");
+        q.addBindValue(id);
+        EXPECT_TRUE(q.exec());
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join('|');
+        }
+        return out;
+    };
+    const QStringList before = snapshot();
+    open();
+    loadPlan("Bezirksliga KBW");
+    click("btnErsterSpieltag");
+    click("btnErgebnisse");
+    auto *grid = child<QTableView>("GErg")->model();
+    // Both are shown and marked, not empty.
+    const struct { int row; const char *home, *away, *tip; } marked[] = {
+        {0, "2", "1", "Vom Verband gewertet"}, {1, "0", "X", "Gewertet ohne Ergebnis: 0 : X"}};
+    for (const auto &m : marked) {
+        EXPECT_EQ(cell(m.row, ResultsModel::ColHeimTore), m.home) << m.row;
+        EXPECT_EQ(cell(m.row, ResultsModel::ColGastTore), m.away) << m.row;
+        EXPECT_EQ(grid->index(m.row, ResultsModel::ColHeimTore).data(Qt::ToolTipRole).toString(), m.tip) << m.row;
+    }
+    // Typing over a decision asks first; "Nein" keeps it.
+    messages.answer(No);
+    type(0, ResultsModel::ColHeimTore, "5");
+    ASSERT_EQ(messages.messages().size(), 1);
+    EXPECT_EQ(messages.messages()[0].caption, "Spielbetrieb");
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(QString::fromUtf8("Für dieses Spiel ist eine Wertung gespeichert")));
+    EXPECT_EQ(messages.messages()[0].defaultButton, No);
+    EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "2");
+    type(2, ResultsModel::ColHeimTore, "4\r2\r");
+    click("btnErgSpeichern");
+    EXPECT_EQ(field(id, 7, "ToreV1"), 4);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(messages.messages().size(), 1);
+}
+
+// Results entry stays in edit mode; the print of the plan group gives the panel back.
+TEST_F(Spielbetrieb, ResultsEntryEditsAfterPageAndMatchdayChanges)
+{
+    store(windowPlan(false, "KBE", standardMatches()));
+    open();
+    loadPlan("Bezirksliga KBE");
+    auto *grid = child<QTableView>("GErg");
+    const auto editing = [&] {
+        for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+            if (!e->isHidden())
+                return grid->currentIndex() == grid->model()->index(0, ResultsModel::ColHeimTore);
+        return false;
+    };
+    click("btnErgebnisse");
+    EXPECT_TRUE(editing()) << "opened";
+    click("btnSpielplan");
+    click("btnErgebnisse");
+    EXPECT_TRUE(editing()) << "Spielplan, Ergebnisse";
+    for (const char *step : {"btnErsterSpieltag", "btnSpieltagVor", "btnLetzterSpieltag", "btnSpieltagZurueck"}) {
+        click(step);
+        EXPECT_TRUE(editing()) << step;
+    }
+    for (const char *from : {"btnTabellen", "btnErgebnisse", "btnSpielplan"}) {
+        click(from);
+        QTimer::singleShot(0, [] { static_cast<QDialog *>(QApplication::activeModalWidget())->reject(); });
+        click("btnSpDruck");
+        EXPECT_TRUE(child<QWidget>("pnlSteuer")->isVisible()) << from;
+    }
+}
+
+// The series follow saved results without choosing another team.
+TEST_F(Spielbetrieb, SeriesPageFollowsSavedResults)
+{
+    store(windowPlan(false, "KBR", standardMatches()));
+    open();
+    loadPlan("Bezirksliga KBR");
+    click("btnSerien");
+    auto *series = child<QTableWidget>("GSerie");
+    ASSERT_EQ(child<QComboBox>("cmbVereine")->currentData().toInt(), 1);
+    // Team 1's third match (1 - 3 on matchday 3) is not played yet.
+    EXPECT_EQ(series->item(0, 3)->background().color(), QColor(Qt::white));
+    click("btnErgebnisse");
+    click("btnLetzterSpieltag");
+    type(0, ResultsModel::ColHeimTore, "3\r0\r");
+    click("btnErgSpeichern");
+    click("btnSerien");
+    EXPECT_EQ(series->item(0, 3)->background().color(), kSeriesWin);
 }

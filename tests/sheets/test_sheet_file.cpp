@@ -367,3 +367,27 @@ TEST(SheetFile, FullDiskKeepsTheSavedSheetAndSaysSo)
                   QStringList{QStringLiteral("Meldebogen.vxb")});
     }
 }
+
+TEST(SheetFile, LettersTheFileCannotHoldGoInAsProposalOrAreRefusedByField)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Meldebogen.vxb"));
+    Sheet sheet = fullSheet(true);
+    sheet.players.append(player("K-20", QStringLiteral("Żółć"), QStringLiteral("Łukasz"), "03.03.1995", "1", "1", "0"));
+    sheet.players.renumber();
+    ASSERT_TRUE(saveSheetFile(path, sheet).ok());
+    const QByteArray bytes = vm::test::readFile(path);
+    EXPECT_TRUE(bytes.contains("Spieler\tK-20\tZ\xF3lc\tLukasz\t03.03.1995\t")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains('?'));
+    const auto note = sheetTextNote(sheet);
+    ASSERT_TRUE(note.ok());
+    EXPECT_TRUE(note->contains(QStringLiteral("Spieler/-in 3, Name: „Żółć“ als „Zólc“"))) << note->toStdString();
+    EXPECT_TRUE(sheetTextNote(fullSheet(true))->isEmpty());
+
+    sheet.remarks = QStringLiteral("Heimspiele sonntags 😀");
+    const vm::Status s = saveSheetFile(path, sheet);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().startsWith(QStringLiteral("Bemerkung „Heimspiele sonntags 😀“ enthält „😀“")))
+        << s.error().toStdString();
+    EXPECT_EQ(vm::test::readFile(path), bytes);
+}

@@ -328,6 +328,9 @@ TEST(SheetServerUpload, ValuesTheServersListCannotHoldAreRefusedBeforeAnythingIs
          "Die Staffel „Kreisliga Ost“" + notListed},
         {"team not in the list", [](UploadRequest &r) { r.team = "XI"; r.teamIndex = -1; },
          "Die Mannschaft „XI“" + notListed},
+        {"letter without a proposal", [](UploadRequest &r) { r.clubName = "TV 😀"; },
+         "Der Vereinsname „TV 😀“ enthält „😀“; das kann in den Dateien des Verbands nicht stehen und hat keinen "
+         "Ersatz. Bitte ändern Sie den Eintrag."},
     };
     for (const Case &c : cases) {
         UploadRequest r = road.request("2025/2026", QDate(2026, 3, 2), {"11"});
@@ -344,4 +347,18 @@ TEST(SheetServerUpload, ValuesTheServersListCannotHoldAreRefusedBeforeAnythingIs
         EXPECT_EQ(treeOf(road.temp()), temp) << c.name;
         EXPECT_EQ(sha256(r.sheetFile), sheet) << c.name;
     }
+}
+
+TEST(SheetServerUpload, LettersTheIndexLineCannotHoldGoInAsProposalAndTheMessageSaysSo)
+{
+    ServerRoad road;
+    ASSERT_TRUE(road.server.isRunning()) << road.server.error().toStdString();
+    UploadRequest r = road.request("2025/2026", QDate(2026, 3, 2), {"11"});
+    r.clubName = "KS Łódź";
+    const Notice n = uploadSheet(r);
+    EXPECT_EQ(n.icon, Icon::Information) << n.text.toStdString();
+    EXPECT_EQ(n.text, "Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !\n\n"
+                      "Einige Zeichen können in den Dateien des Verbands nicht stehen; geschrieben wurde daher:\nDer Vereinsname: „KS Łódź“ als „KS Lódz“");
+    EXPECT_EQ(readFile(road.base() + "Daten/60003-2-5-1.MBG"),
+              QByteArray("Halle;2025/2026;KS L\xf3" "dz;Bezirksliga;Frauen;II;1;02.03.2026;60003-2-5-1.vxb;60003\r\n"));
 }

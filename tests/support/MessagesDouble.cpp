@@ -84,6 +84,8 @@ Button MessagesDouble::message(Icon icon, const QString &caption, const QString 
 {
     Call c{CallKind::Message, icon, caption, text, buttons, defaultButton, {}, {}};
     m_calls << c;
+    if (onMessage)
+        onMessage(c);
     if (buttons == Ok || buttons == NoButton)
         return Ok;
     if (m_buttons.empty()) {

@@ -41,6 +41,8 @@ public:
 
     // Previews go here when set (the report layer's render-to-file path).
     std::function<bool(report::Report &)> onPreview;
+    // Runs at each message box before it is answered (to change the world between tries).
+    std::function<void(const Call &)> onMessage;
 
     const QList<Call> &calls() const { return m_calls; }
     QList<Call> messages() const;           // only message boxes

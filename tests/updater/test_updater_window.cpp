@@ -80,7 +80,8 @@ TEST_F(UpdaterWindowTest, AllFilesCurrentMeansNothingToInstall)
     for (int c = 1; c < 7; ++c)
         EXPECT_TRUE(grid(*w)->isColumnHidden(c));
     EXPECT_TRUE(m_desktop.shown.isEmpty());
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("VELMORA - Internet-Updates installieren - Version 2.0.0.0"));
+    // The release's version, as the main program's caption shows it; not the updater's own file version.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("VELMORA - Internet-Updates installieren - Version " VELMORA_RELEASE_VERSION));
 }
 
 TEST_F(UpdaterWindowTest, InstallsMissingHelpAndTemplateWhereTheyBelong)

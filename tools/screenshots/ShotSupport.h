@@ -131,10 +131,18 @@ public:
         return true;
     }
     // The first page of a filled report, as the preview shows it.
+    // The doc-shot step wants no report page: it is not laid out there, so a
+    // print the help does not show cannot fail the build.
     bool saveReportPage(report::Report &r, const QString &name) const
     {
-        if (!r.prepare() || r.document().pages.isEmpty())
+        if (shotFileName(name).isEmpty())
+            return true;
+        const Status prepared = r.prepare();
+        if (!prepared || r.document().pages.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(name),
+                         prepared ? "keine Seite" : qPrintable(prepared.error()));
             return false;
+        }
         return saveImage(report::renderPageImage(r.document().pages.first(), 100), name);
     }
 

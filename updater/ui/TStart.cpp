@@ -12,6 +12,10 @@ namespace vmx {
 namespace {
 
 const QString kCaptionInstall = QStringLiteral("Internet-Updates installieren");
+#ifndef VMX_RELEASE_VERSION
+#define VMX_RELEASE_VERSION ""
+#endif
+constexpr char kReleaseVersion[] = VMX_RELEASE_VERSION;
 const QColor kMarked(255, 196, 196);
 constexpr int kColumns = 7;
 enum Column { ColName, ColSize, ColDate, ColVersion, ColLocalDate, ColLocalVersion, ColMark };
@@ -72,6 +76,7 @@ TStart::TStart(const Folders &folders, const QByteArray &publicKey, Desktop &des
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("TStart"));
+    setWindowTitle(QStringLiteral("VELMORA - Internet-Updates installieren - Version ") + QLatin1String(kReleaseVersion));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(215, 226, 242));
     setPalette(pal);

@@ -14,13 +14,16 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
+
+#include <limits>
 
 namespace vm::report {
 
 // The pages as the preview shows them, painted from the prepared display list.
 class PreviewPages : public QWidget {
 public:
-    PreviewPages(const Document &doc, QWidget *parent) : QWidget(parent), m_doc(doc)
+    PreviewPages(const Report &report, QWidget *parent) : QWidget(parent), m_report(report)
     {
         setObjectName(QStringLiteral("Seiten"));
         setAutoFillBackground(false);
@@ -42,7 +45,9 @@ protected:
     {
         QPainter p(this);
         p.fillRect(event->rect(), QColor(128, 128, 128));
-        for (int i = 0; i < m_rects.size() && i < m_doc.pages.size(); ++i) {
+        const Document &doc = m_report.pagesSoFar();
+        const bool layingOut = m_report.isLayingOut();
+        for (int i = 0; i < m_rects.size() && i < doc.pages.size(); ++i) {
             const QRect &r = m_rects[i];
             if (!r.adjusted(0, 0, 4, 4).intersects(event->rect()))
                 continue;
@@ -51,13 +56,16 @@ protected:
             p.save();
             p.translate(r.topLeft());
             p.setClipRect(QRect(QPoint(0, 0), r.size()));
-            paintPage(p, m_doc.pages[i], m_scale);
+            if (layingOut)
+                paintPage(p, m_report.pageForShowing(i), m_scale);
+            else
+                paintPage(p, doc.pages[i], m_scale);
             p.restore();
         }
     }
 
 private:
-    const Document &m_doc;
+    const Report &m_report;
     QVector<QRect> m_rects;
     double m_scale = 1;
 };
@@ -67,11 +75,15 @@ namespace {
 // Room for the title bar and borders, which the desktop adds around the window.
 const QMargins kFrameAllowance(8, 32, 8, 8);
 
-QVector<QSizeF> pageSizes(const Document &doc)
+// Pages laid out before the window opens; the rest follow a few at a time.
+constexpr int kFirstPages = 2;
+constexpr int kPagesPerTurn = 24;
+
+QVector<QSizeF> pageSizes(const Document &doc, int count)
 {
     QVector<QSizeF> sizes;
-    for (const Page &p : doc.pages)
-        sizes.append(p.size);
+    for (int i = 0; i < count && i < doc.pages.size(); ++i)
+        sizes.append(doc.pages[i].size);
     return sizes;
 }
 
@@ -81,17 +93,17 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmPreview>()), m_report(report)
 {
     ui->setupUi(this);
-    const Document &doc = report.document();
+    if (report.isLayingOut())
+        report.layOutPages(kFirstPages);
+    const Document &doc = report.pagesSoFar();
     setWindowTitle(QStringLiteral("Vorschau - %1").arg(doc.title.isEmpty() ? report.templateName() : doc.title));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
-    m_pages = new PreviewPages(doc, ui->scrVorschau);
+    m_pages = new PreviewPages(report, ui->scrVorschau);
     ui->scrVorschau->setWidget(m_pages);
     ui->scrVorschau->setBackgroundRole(QPalette::Dark);
 
     ui->cmbZoom->addItems(zoomCaptions());
-    ui->edSeite->setRange(1, std::max(1, pageCount()));
-    ui->lblSeiten->setText(QStringLiteral("von %1").arg(pageCount()));
 
     auto *menu = new QMenu(ui->btnExport);
     menu->setObjectName(QStringLiteral("mnuExport"));
@@ -106,7 +118,10 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
     connect(ui->btnErsteSeite, &QToolButton::clicked, this, [this] { showPage(1); });
     connect(ui->btnVorherigeSeite, &QToolButton::clicked, this, [this] { showPage(currentPage() - 1); });
     connect(ui->btnNaechsteSeite, &QToolButton::clicked, this, [this] { showPage(currentPage() + 1); });
-    connect(ui->btnLetzteSeite, &QToolButton::clicked, this, [this] { showPage(pageCount()); });
+    connect(ui->btnLetzteSeite, &QToolButton::clicked, this, [this] {
+        layOutTo(std::numeric_limits<int>::max());
+        showPage(pageCount());
+    });
     connect(ui->edSeite, &QSpinBox::valueChanged, this, [this](int v) {
         if (!m_syncing)
             showPage(v);
@@ -134,8 +149,10 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
             [this] { showPage(currentPage() - 1); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), this), &QShortcut::activated, this,
             [this] { showPage(1); });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this), &QShortcut::activated, this,
-            [this] { showPage(pageCount()); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_End), this), &QShortcut::activated, this, [this] {
+        layOutTo(std::numeric_limits<int>::max());
+        showPage(pageCount());
+    });
     connect(new QShortcut(QKeySequence::ZoomIn, this), &QShortcut::activated, this, [this] {
         ui->cmbZoom->setCurrentIndex(std::min(ui->cmbZoom->count() - 1, std::max(2, ui->cmbZoom->currentIndex() + 1)));
     });
@@ -152,11 +169,38 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
     relayout();
     syncPageControls();
     ui->scrVorschau->setFocus();
+    // The remaining pages after the first paint, between the window's events.
+    if (report.isLayingOut())
+        QTimer::singleShot(0, this, &TfrmPreview::layOutMore);
 }
 
 TfrmPreview::~TfrmPreview() = default;
 
-int TfrmPreview::pageCount() const { return int(m_report.document().pages.size()); }
+bool TfrmPreview::pageCountKnown() const { return !m_report.isLayingOut(); }
+
+int TfrmPreview::pageCount() const { return m_report.completePages(); }
+
+bool TfrmPreview::layOutTo(int pages)
+{
+    if (!m_report.isLayingOut() || pageCount() >= pages)
+        return true;
+    const Status s = m_report.layOutPages(pages);
+    if (!s) {
+        // A fault on a later page: the pages shown so far cannot be printed either.
+        Messages::error(kReportCaption, s.error());
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return false;
+    }
+    relayout();
+    syncPageControls();
+    return true;
+}
+
+void TfrmPreview::layOutMore()
+{
+    if (layOutTo(pageCount() + kPagesPerTurn) && m_report.isLayingOut())
+        QTimer::singleShot(0, this, &TfrmPreview::layOutMore);
+}
 
 int TfrmPreview::currentPage() const { return m_page; }
 
@@ -164,6 +208,8 @@ double TfrmPreview::scale() const { return m_scale; }
 
 void TfrmPreview::showPage(int page)
 {
+    if (page > pageCount())
+        layOutTo(page);
     if (pageCount() == 0)
         return;
     m_page = std::clamp(page, 1, pageCount());
@@ -178,7 +224,7 @@ void TfrmPreview::setZoomIndex(int index) { ui->cmbZoom->setCurrentIndex(index);
 
 void TfrmPreview::relayout()
 {
-    const QVector<QSizeF> sizes = pageSizes(m_report.document());
+    const QVector<QSizeF> sizes = pageSizes(m_report.pagesSoFar(), pageCount());
     const QSize viewport = ui->scrVorschau->viewport()->size();
     m_scale = PreviewGeometry::scale(m_zoom, sizes, viewport, logicalDpiX());
     m_pages->setPages(PreviewGeometry::pageRects(sizes, m_scale, viewport.width()), m_scale, viewport);
@@ -188,12 +234,15 @@ void TfrmPreview::syncPageControls()
 {
     const int page = m_page;
     m_syncing = true;
+    ui->edSeite->setRange(1, std::max(1, pageCount()));
     ui->edSeite->setValue(page);
     m_syncing = false;
+    // The count is filled in once the last page is laid out.
+    ui->lblSeiten->setText(pageCountKnown() ? QStringLiteral("von %1").arg(pageCount()) : QStringLiteral("von …"));
     ui->btnErsteSeite->setEnabled(page > 1);
     ui->btnVorherigeSeite->setEnabled(page > 1);
-    ui->btnNaechsteSeite->setEnabled(page < pageCount());
-    ui->btnLetzteSeite->setEnabled(page < pageCount());
+    ui->btnNaechsteSeite->setEnabled(page < pageCount() || !pageCountKnown());
+    ui->btnLetzteSeite->setEnabled(page < pageCount() || !pageCountKnown());
 }
 
 bool TfrmPreview::eventFilter(QObject *watched, QEvent *event)
@@ -219,6 +268,8 @@ void TfrmPreview::keyPressEvent(QKeyEvent *event)
 
 void TfrmPreview::exportTo(ExportFormat format)
 {
+    if (!layOutTo(std::numeric_limits<int>::max()))
+        return;
     const auto r = exportWithChooser(m_report, format);
     if (!r)
         Messages::error(QStringLiteral("Exportieren"), r.error());
@@ -226,6 +277,8 @@ void TfrmPreview::exportTo(ExportFormat format)
 
 void TfrmPreview::mail()
 {
+    if (!layOutTo(std::numeric_limits<int>::max()))
+        return;
     const Status s = mailReport(m_report);
     if (!s)
         Messages::error(QStringLiteral("Mail"), s.error());
@@ -233,6 +286,8 @@ void TfrmPreview::mail()
 
 void TfrmPreview::print()
 {
+    if (!layOutTo(std::numeric_limits<int>::max()))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setCopyCount(m_report.copies());
@@ -255,15 +310,22 @@ Status printReport(const Report &report, QPrinter &printer)
     return paintDocument(report.document(), printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
 }
 
-bool showPreviewWindow(Report &report)
+bool startPreview(Report &report)
 {
-    if (!report.isPrepared()) {
-        const Status s = report.prepare();
+    if (!report.isPrepared() && !report.isLayingOut()) {
+        const Status s = report.startLayout();
         if (!s) {
             Messages::error(kReportCaption, s.error());
             return false;
         }
     }
+    return true;
+}
+
+bool showPreviewWindow(Report &report)
+{
+    if (!startPreview(report))
+        return false;
     TfrmPreview window(report, QApplication::activeWindow());
     window.exec();
     return true;

@@ -20,12 +20,14 @@ class PreviewPages;
 class TfrmPreview : public QDialog {
     Q_OBJECT
 public:
-    // The report must be prepared.
+    // The report is prepared, or laying out (startLayout): then the window lays
+    // out the first pages, and the rest after its first paint.
     explicit TfrmPreview(Report &report, QWidget *parent = nullptr);
     ~TfrmPreview() override;
 
     int currentPage() const;          // 1-based
-    int pageCount() const;
+    int pageCount() const;            // pages laid out so far
+    bool pageCountKnown() const;      // every page laid out
     void showPage(int page);          // 1-based, clamped
     void setZoomIndex(int index);     // entry of cmbZoom
     double scale() const;
@@ -41,6 +43,9 @@ protected:
 private:
     void relayout();
     void syncPageControls();
+    // Lays out until that many pages are complete; false (and the window closes) on a fault.
+    bool layOutTo(int pages);
+    void layOutMore();
 
     std::unique_ptr<Ui::TfrmPreview> ui;
     Report &m_report;
@@ -53,6 +58,9 @@ private:
 
 // Paints the report onto a printer set up by the caller (copies, page range).
 Status printReport(const Report &report, QPrinter &printer);
+
+// Readies the report for the window (data read, template checked); shows a failure.
+bool startPreview(Report &report);
 
 // The preview hook for platform/ui/QtMessages (setReportPreviewHook).
 bool showPreviewWindow(Report &report);

@@ -1,6 +1,7 @@
 #include "platform/cab/Cab.h"
 #include "support/TestHome.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -164,6 +165,40 @@ TEST_F(Cab, ArchivesOfTheGcabToolUnpack)
         EXPECT_EQ(readFile(target + "/daten.mad"), big);
         EXPECT_EQ(readFile(target + "/notiz.txt"), QByteArray("Notiz\r\n"));
         EXPECT_EQ(folderListing(target), (QStringList{"daten.mad", "notiz.txt"}));
+    }
+}
+
+// The hash is taken block by block from the archive: entries after the first
+// start inside the folder's data, stored and MSZIP blocks, other makers' archives.
+TEST_F(Cab, EntryHashOfEveryEntryMatchesAndDamageIsFound)
+{
+    const QByteArray big = mixedContent(300000, 11), small = "Notiz\r\n";
+    ASSERT_TRUE(writeFile(path("src/daten.mad"), big));
+    ASSERT_TRUE(writeFile(path("src/notiz.txt"), small));
+    const auto sha = [](const QByteArray &b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256); };
+    ASSERT_TRUE(cab::compressFiles({path("src/daten.mad"), path("src/notiz.txt")}, path("ours.cab")));
+    for (const QString &mode : {QStringLiteral("-z"), QString()}) {
+        QStringList args{"-c", "-n"};
+        if (!mode.isEmpty())
+            args << mode;
+        args << path("tool" + mode + ".cab") << path("src/daten.mad") << path("src/notiz.txt");
+        ASSERT_EQ(runProgram("gcab", args), 0);
+    }
+    for (const QString &archive : {QStringLiteral("ours.cab"), QStringLiteral("tool-z.cab"), QStringLiteral("tool.cab")}) {
+        SCOPED_TRACE(archive.toStdString());
+        const auto first = cab::entrySha256(path(archive), "DATEN.MAD");
+        const auto second = cab::entrySha256(path(archive), "notiz.txt");
+        ASSERT_TRUE(first.ok()) << first.error().toStdString();
+        ASSERT_TRUE(second.ok()) << second.error().toStdString();
+        EXPECT_EQ(first.value(), sha(big));
+        EXPECT_EQ(second.value(), sha(small));
+        const QByteArray good = readFile(path(archive));
+        for (const QByteArray &bad : {good.left(good.size() / 2),
+                                      patched(good, good.mid(good.size() / 2, 40), QByteArray(40, 'x'))}) {
+            ASSERT_TRUE(writeFile(path("bad.cab"), bad));
+            const auto h = cab::entrySha256(path("bad.cab"), "daten.mad");
+            EXPECT_TRUE(!h.ok() || h.value() != sha(big));
+        }
     }
 }
 

@@ -55,7 +55,7 @@ struct RefereePreview {
     ScratchDb scratch{dir.path(), QStringLiteral("DBTempVorschau")};
     Report report;
 
-    RefereePreview()
+    explicit RefereePreview(bool prepare = true)
     {
         scratch.refereeTable(120);
         report.load(templatesDir() + QStringLiteral("VMX_Schiri.fr3"));
@@ -63,9 +63,20 @@ struct RefereePreview {
         report.setValue(QStringLiteral("VName"), QStringLiteral("TSV Abtswind"));
         report.setExportFolder(dir.path());
         report.setCopies(2);
-        EXPECT_TRUE(report.prepare().ok());
+        if (prepare)
+            EXPECT_TRUE(report.prepare().ok());
     }
 };
+
+// Every text of every page, in order.
+QStringList pageTexts(const Document &doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pages.size(); ++p)
+        for (const Item &it : doc.pages[p].items)
+            out << QStringLiteral("%1 %2 %3").arg(p).arg(it.rect.top()).arg(it.text);
+    return out;
+}
 
 template <class T>
 T *child(QWidget &w, const char *name)
@@ -116,6 +127,51 @@ TEST(ReportPreviewWindow, TurnsPagesAndZooms)
     // Turning pages still works at another zoom.
     QTest::mouseClick(child<QToolButton>(w, "btnNaechsteSeite"), Qt::LeftButton);
     EXPECT_EQ(w.currentPage(), 2);
+}
+
+// Opened as the program opens it, the window shows the first pages before the
+// rest are laid out; the page count follows, and the pages equal a whole layout.
+TEST(ReportPreviewWindow, LaysOutPagesAsTheyAreShownAndFillsInTheCountAfter)
+{
+    RefereePreview whole;
+    RefereePreview p(false);
+    ASSERT_TRUE(startPreview(p.report));
+    TfrmPreview w(p.report);
+    ASSERT_FALSE(w.pageCountKnown());
+    EXPECT_LT(w.pageCount(), whole.report.document().pages.size());
+    EXPECT_EQ(child<QLabel>(w, "lblSeiten")->text(), QStringLiteral("von …"));
+    // A page count not yet known is shown as "…", never as the layout's mark.
+    bool placeholder = false;
+    for (const Item &it : p.report.pageForShowing(0).items) {
+        EXPECT_FALSE(it.text.contains(QChar(1))) << it.text.toStdString();
+        placeholder = placeholder || it.text.contains(QStringLiteral("…"));
+    }
+    EXPECT_TRUE(placeholder);
+    EXPECT_TRUE(child<QToolButton>(w, "btnNaechsteSeite")->isEnabled());
+
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.pageCountKnown());
+    EXPECT_TRUE(p.report.isPrepared());
+    EXPECT_EQ(w.pageCount(), whole.report.document().pages.size());
+    EXPECT_EQ(child<QLabel>(w, "lblSeiten")->text(), QStringLiteral("von %1").arg(w.pageCount()));
+    EXPECT_EQ(pageTexts(p.report.document()), pageTexts(whole.report.document()));
+    QTest::mouseClick(child<QToolButton>(w, "btnLetzteSeite"), Qt::LeftButton);
+    EXPECT_EQ(w.currentPage(), w.pageCount());
+}
+
+// The last page asked for before the rest is laid out: laid out at once.
+TEST(ReportPreviewWindow, LastPageBeforeTheCountIsKnown)
+{
+    RefereePreview whole;
+    RefereePreview p(false);
+    ASSERT_TRUE(startPreview(p.report));
+    TfrmPreview w(p.report);
+    ASSERT_FALSE(w.pageCountKnown());
+    QTest::mouseClick(child<QToolButton>(w, "btnLetzteSeite"), Qt::LeftButton);
+    EXPECT_TRUE(w.pageCountKnown());
+    EXPECT_EQ(w.currentPage(), whole.report.document().pages.size());
+    EXPECT_EQ(child<QSpinBox>(w, "edSeite")->value(), w.currentPage());
 }
 
 TEST(ReportPreviewWindow, OpensWithinTheScreenAndWholePageShowsTheWholePage)
