@@ -6,6 +6,7 @@
 #include "core/SharedTable.h"
 #include "core/Sql.h"
 #include "core/TDM.h"
+#include "support/SmallDisk.h"
 #include "support/TestHome.h"
 
 #include <QFile>
@@ -414,4 +415,30 @@ TEST_F(SqlDb, OldDatabaseWithCollatedIndexesIsMigrated)
     dm.closeMain();
     ASSERT_EQ(shell(file(), QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM Adressen;"), &out), 0) << out.constData();
     EXPECT_EQ(out.trimmed(), QByteArray("ok\n0"));
+}
+
+// On a real full disk a write fails with the German reason and the rows stored before stay.
+TEST(SqlFullDisk, WriteOnAFullDiskSaysSoAndKeepsTheStoredRows)
+{
+    test::SmallDisk disk(512);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = disk.file(QStringLiteral("Velmora.mad"));
+    {
+        sql::Connection c(path);
+        ASSERT_TRUE(c.isOpen()) << c.status().error().toStdString();
+        ASSERT_TRUE(sql::exec(c.db(), QStringLiteral("CREATE TABLE T (A TEXT)")).ok());
+        ASSERT_TRUE(sql::exec(c.db(), QStringLiteral("INSERT INTO T VALUES ('x')")).ok());
+    }
+    disk.fillLeaving(8 * 1024);
+    sql::Connection c(path);
+    ASSERT_TRUE(c.isOpen()) << c.status().error().toStdString();
+    Status s = Status::success();
+    for (int i = 0; i < 20 && s.ok(); ++i)
+        s = sql::exec(c.db(), QStringLiteral("INSERT INTO T VALUES (?)"), {QString(64 * 1024, QLatin1Char('a'))});
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.error().contains(QStringLiteral("kein Platz mehr frei"))) << s.error().toStdString();
+    EXPECT_FALSE(sql::inTransaction(c.db()));
+    EXPECT_EQ(freshValue(path, "SELECT A FROM T ORDER BY rowid LIMIT 1"), QStringLiteral("x"));
+    EXPECT_EQ(freshValue(path, "PRAGMA integrity_check"), QStringLiteral("ok"));
 }
