@@ -1,7 +1,6 @@
 #pragma once
-// Median, fastest and slowest run of a timed piece of work, and the report
-// line of a program against its floor.
-#include <QElapsedTimer>
+// The report line of a program against its floor, and the process's memory.
+#include "BenchTiming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,33 +10,6 @@
 #include <vector>
 
 namespace vm::bench {
-
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-
-inline Spread spreadOf(std::vector<double> v)
-{
-    if (v.empty())
-        return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
-
-// `prepare` runs untimed before each run.
-inline Spread spreadMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    return spreadOf(std::move(t));
-}
 
 // Prints program and floor (median [min-max] ms), the ratio of the medians and
 // the aim; " MISSES" when the ratio is above the aim. Returns the ratio.

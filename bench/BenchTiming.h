@@ -9,16 +9,23 @@
 
 namespace vm::bench {
 
-inline double median(std::vector<double> values)
+// Median, fastest and slowest run.
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+inline Spread spreadOf(std::vector<double> v)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    if (v.empty())
+        return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
 }
 
-// Median milliseconds of `work` over `runs`; `prepare` runs untimed before each.
-inline double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
+inline double median(std::vector<double> values) { return spreadOf(std::move(values)).median; }
+
+// Milliseconds of `work` over `runs`; `prepare` runs untimed before each.
+inline Spread spreadMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
@@ -29,7 +36,12 @@ inline double medianMs(int runs, const std::function<void()> &work, const std::f
         work();
         t.push_back(timer.nsecsElapsed() / 1e6);
     }
-    return median(std::move(t));
+    return spreadOf(std::move(t));
+}
+
+inline double medianMs(int runs, const std::function<void()> &work, const std::function<void()> &prepare = {})
+{
+    return spreadMs(runs, work, prepare).median;
 }
 
 } // namespace vm::bench

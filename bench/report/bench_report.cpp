@@ -1,6 +1,7 @@
 // Report engine speed: a 1,000-row list to PDF, compared with a floor that
 // draws the same strings with QPdfWriter directly. Prints both medians and
 // the ratio (aim: at most 3).
+#include "../ListTemplate.h"
 #include "../BenchTiming.h"
 #include "platform/report/Export.h"
 #include "platform/report/Report.h"
@@ -26,28 +27,7 @@ namespace {
 constexpr int kRows = 1000;
 constexpr int kRuns = 5;
 
-const char *const kTemplate = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Report title="Liste">
-  <Page size="A4" left="10" top="10" right="10" bottom="10">
-    <PageHeader height="12">
-      <Text left="0" top="0" width="190" height="7" size="14" bold="true">Spielerliste</Text>
-      <Text left="0" top="7" width="50" height="5" bold="true">Name</Text>
-      <Text left="50" top="7" width="40" height="5" bold="true">Vorname</Text>
-      <Text left="90" top="7" width="60" height="5" bold="true">Ort</Text>
-      <Text left="150" top="7" width="40" height="5" bold="true">Telefon</Text>
-    </PageHeader>
-    <MasterData dataset="frxDBTemp" height="5">
-      <Text left="0" top="0" width="50" height="5">[frxDBTemp."Name"]</Text>
-      <Text left="50" top="0" width="40" height="5">[frxDBTemp."Vorname"]</Text>
-      <Text left="90" top="0" width="60" height="5">[frxDBTemp."Ort"]</Text>
-      <Text left="150" top="0" width="40" height="5">[frxDBTemp."Telefon"]</Text>
-    </MasterData>
-    <PageFooter height="6">
-      <Text left="0" top="1" width="190" height="5" align="right">Seite [Page#] von [TotalPages#]</Text>
-    </PageFooter>
-  </Page>
-</Report>
-)";
+const char *const kTemplate = vm::bench::kListTemplate;
 
 struct Row {
     QString name, vorname, ort, telefon;

@@ -229,14 +229,19 @@ Status Report::readInput(LayoutInput &in)
     return Status::success();
 }
 
-Status Report::prepare()
+Status Report::startReading(LayoutInput &in)
 {
     m_prepared = false;
     m_layouter.reset();
     if (!m_template)
         return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
+    return readInput(in);
+}
+
+Status Report::prepare()
+{
     LayoutInput in;
-    if (Status s = readInput(in); !s)
+    if (Status s = startReading(in); !s)
         return s;
     auto doc = layoutReport(in);
     if (!doc)
@@ -248,12 +253,8 @@ Status Report::prepare()
 
 Status Report::startLayout()
 {
-    m_prepared = false;
-    m_layouter.reset();
-    if (!m_template)
-        return m_loadStatus.ok() ? Status::failure(QStringLiteral("Es ist keine Berichtsvorlage geladen.")) : m_loadStatus;
     LayoutInput in;
-    if (Status s = readInput(in); !s)
+    if (Status s = startReading(in); !s)
         return s;
     m_layouter = std::make_unique<PageLayouter>(std::move(in));
     m_document = Document();

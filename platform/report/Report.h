@@ -109,6 +109,8 @@ private:
     Status missingObject(const QString &name) const;
     Status noteObject(const QString &objectName, ObjectKind kind, bool anyKind, const QString &logLine);
     Status readInput(LayoutInput &in);
+    // Drops an earlier layout, then reads the datasets of the loaded template.
+    Status startReading(LayoutInput &in);
 
     QString m_path;
     Status m_loadStatus;

@@ -57,6 +57,14 @@ void damageAnIndex(const QString &file)
     ASSERT_EQ(dbsafety::checkDatabase(file, false).state, dbsafety::DbState::Unreadable);
 }
 
+// The first start on a new program folder: it makes the register.
+void firstStart()
+{
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed());
+    w.close();
+}
+
 QByteArray hash(const QString &file)
 {
     QFile f(file);
@@ -83,11 +91,7 @@ TEST(StartRescue, DamagedRegisterIsRepairedOrReplacedOrTheProgramEnds)
         test::MessagesDouble messages;
         const Folders folders = Folders::fromProgramFolder(home.path());
         const QString db = home.file("Daten/Velmora.mad");
-        {
-            TStart w(nullptr, QDate(2012, 3, 31));
-            ASSERT_FALSE(w.startupFailed());
-            w.close();
-        }
+        firstStart();
         addPlayers(db, 1, 30);
         ASSERT_TRUE(dbsafety::durableCopy(db, folders.backup + "2012-03-30-Velmora.mad").ok());
         addPlayers(db, 31, 10);
@@ -134,11 +138,7 @@ TEST(StartRescue, AStartChecksTheRegisterOnceAndRewritesNoAgreeingPlayer)
     test::MessagesDouble messages;
     const Folders folders = Folders::fromProgramFolder(home.path());
     const QString db = home.file("Daten/Velmora.mad");
-    {
-        TStart w(nullptr, QDate(2012, 3, 31));
-        ASSERT_FALSE(w.startupFailed());
-        w.close();
-    }
+    firstStart();
     addPlayers(db, 1, 30);
     ASSERT_EQ(test::runProgram("sqlite3", {db, "INSERT INTO Lizenz (VereinNr) SELECT '60002' WHERE NOT EXISTS "
                                                "(SELECT 1 FROM Lizenz); UPDATE Lizenz SET VereinNr = '60002';"

@@ -8,6 +8,7 @@
 #include "support/TestHome.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -45,6 +46,23 @@ struct SeasonDb {
         return q.value(0);
     }
     int count(const QString &sql, const QVariantList &binds = {}) const { return value(sql, binds).toInt(); }
+    // Every row of a query, its fields joined by "|": a row-for-row snapshot.
+    QStringList rows(const QString &sql, const QVariantList &binds = {}) const
+    {
+        QStringList out;
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << sql.toStdString();
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
 };
 
 // Writes lines as a plan file (Windows-1252, CR LF).

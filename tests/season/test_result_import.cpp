@@ -579,20 +579,7 @@ TEST(ResultSave, NoResultFromTheServerKeepsAwardsAndDecisions)
     s.setMatch(id, 3, 2, 1, true);
     EXPECT_TRUE(sql::exec(s.db, "UPDATE Spielplan SET Wertung = 1, PktV1 = 0, PktV2 = 0 WHERE PlanID = ? AND SpielNr = 3",
                           {id}).ok());
-    const auto snapshot = [&] {
-        QStringList out;
-        QSqlQuery q(s.db);
-        q.prepare("SELECT * FROM Spielplan WHERE PlanID = ? ORDER BY SpielNr");
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec());
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join('|');
-        }
-        return out;
-    };
+    const auto snapshot = [&] { return s.rows("SELECT * FROM Spielplan WHERE PlanID = ? ORDER BY SpielNr", {id}); };
     const QStringList before = snapshot();
     QStringList lines;
     for (int nr : {1, 2, 3})

@@ -482,20 +482,7 @@ TEST_F(Spielbetrieb, CorrectingAnotherMatchKeepsADecisionAndAnAward)
     const int id = store(windowPlan(false, "KBW", matches));
     ASSERT_TRUE(sql::exec(s.db, "UPDATE Spielplan SET Wertung = 1, PktV1 = 0, PktV2 = 0 WHERE PlanID = ? AND SpielNr = 1",
                           {id}).ok());
-    const auto snapshot = [&] {
-        QStringList out;
-        QSqlQuery q(s.db);
-        q.prepare("SELECT * FROM Spielplan WHERE PlanID = ? AND SpielNr IN (1, 2) ORDER BY SpielNr");
-        q.addBindValue(id);
-        EXPECT_TRUE(q.exec());
-        while (q.next()) {
-            QStringList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i).toString();
-            out << row.join('|');
-        }
-        return out;
-    };
+    const auto snapshot = [&] { return s.rows("SELECT * FROM Spielplan WHERE PlanID = ? AND SpielNr IN (1, 2) ORDER BY SpielNr", {id}); };
     const QStringList before = snapshot();
     open();
     loadPlan("Bezirksliga KBW");

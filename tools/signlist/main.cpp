@@ -12,6 +12,7 @@
 //       refuse a replayed older list (older updaters skip the line).
 //   signlist sign SECRET_KEY_FILE FILE
 //       writes the detached signature FILE.sig.
+#include "platform/FileWrite.h"
 #include "platform/VersionNote.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <sodium.h>
 
@@ -35,8 +35,8 @@ int fail(const QString &text)
 
 bool writeWhole(const QString &path, const QByteArray &bytes, QFile::Permissions perms = {})
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    // Checked to the disk: a full disk must not leave an empty key or list behind.
+    if (!vm::writeFileWhole(path, bytes))
         return false;
     return !perms || QFile::setPermissions(path, perms);
 }
