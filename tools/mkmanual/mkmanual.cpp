@@ -7,6 +7,8 @@
 // Images are named bare in the chapters (![Text](topic9.png)); the first image
 // folder that holds the name wins. A missing image or chapter fails the build, so a
 // manual with holes is never shipped.
+#include "platform/FileWrite.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDate>
@@ -23,7 +25,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -567,8 +568,7 @@ int main(int argc, char **argv)
     if (!appendOutline(bytes, outline))
         fail(QStringLiteral("the PDF writer's layout is unknown; no bookmarks"));
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!vm::writeFileWhole(output, bytes))
         fail(QStringLiteral("cannot write %1").arg(output));
     return 0;
 }
