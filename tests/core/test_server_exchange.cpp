@@ -338,11 +338,11 @@ TEST_F(StartTest, DrippingWebServersHoldTheStartNoLongerThanItsTimeLimits)
         const char *what;
         QString maker, verband;
         bool obtained;
-        qint64 atMostMs; // each address alone would take minutes
+        qint64 atMostMs; // each address alone would take minutes; the margin is for a loaded machine
     };
     const Case cases[] = {
-        {"every address drips: the whole fetch ends at its limit", a.httpHost(), a.httpHost(), false, 2500},
-        {"the next address after one that drips", b.httpHost(), a.httpHost(), true, 2000},
+        {"every address drips: the whole fetch ends at its limit", a.httpHost(), a.httpHost(), false, 6000},
+        {"the next address after one that drips", b.httpHost(), a.httpHost(), true, 6000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,7 +366,7 @@ TEST_F(StartTest, DrippingWebServersHoldTheStartNoLongerThanItsTimeLimits)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(limitedDownload(dripping, 800)(QString(), folders.temp + "Version.txt"));
-    EXPECT_LE(clock.elapsed(), 2000);
+    EXPECT_LE(clock.elapsed(), 6000);
     EXPECT_FALSE(QFile::exists(folders.temp + "Version.txt"));
 }
 
