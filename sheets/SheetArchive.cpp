@@ -111,7 +111,16 @@ Result<Notice> moveSheet(const QString &source, const QString &clubName, const Q
                                        + QStringLiteral(" kopiert werden.\n\nSie bleibt unverändert im ") + from
                                        + QStringLiteral("."));
     }
-    QFile::remove(source);
+    if (!QFile::remove(source)) {
+        // Both folders hold the file now; say so rather than "verschoben".
+        notice.icon = Icon::Warning;
+        notice.text = QStringLiteral("Die Datei wurde in das ") + where + QStringLiteral(" kopiert")
+                      + (name != src.fileName() ? QStringLiteral(" (unter dem Namen ") + name + QStringLiteral(")")
+                                                : QString())
+                      + QStringLiteral(", aber im ") + from + QStringLiteral(" nicht gelöscht:\n\n") + shown(source)
+                      + QStringLiteral("\n\nSie liegt jetzt in beiden Verzeichnissen.");
+        return notice;
+    }
     if (name != src.fileName())
         notice.text = QStringLiteral("Die Datei wurde unter dem Namen\n\n") + name + QStringLiteral("\n\nin das ")
                       + where + QStringLiteral(" verschoben.");

@@ -58,7 +58,9 @@ bool Updater::readServerName()
     QFile f(findFile(m_folders.program, QStringLiteral("Server.txt")));
     if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly))
         return false;
-    m_server = QString::fromUtf8(f.readLine()).trimmed();
+    // The program writes this file in Windows-1252; every letter a server name
+    // can hold sits where Latin-1 has it too.
+    m_server = QString::fromLatin1(f.readLine()).trimmed();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // of moved files and a move whose copy fails.
 #include "sheets/SheetArchive.h"
 #include "SheetFixtures.h"
+#include "support/SmallDisk.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -115,6 +116,27 @@ TEST(SheetArchive, MoveCopiesThenDeletesAndReportsTheName)
 
     // A source that vanished meanwhile is no success either.
     EXPECT_FALSE(moveSheet(exp + "weg.vxb", "TSV", arc, MoveTarget::Archive).ok());
+}
+
+// A source that cannot be removed (a write-protected stick) is copied, not "verschoben".
+TEST(SheetArchive, MoveFromAReadOnlyFolderSaysTheFileIsInBothFolders)
+{
+    vm::test::SmallDisk stick;
+    SMALL_DISK_OR_SKIP(stick);
+    QTemporaryDir dir;
+    const QString arc = dir.path() + "/Archiv/";
+    ASSERT_TRUE(writeFile(stick.file("Halle.vxb"), "erste"));
+    ASSERT_TRUE(stick.remountReadOnly());
+
+    const Result<Notice> m = moveSheet(stick.file("Halle.vxb"), "TSV", arc, MoveTarget::Archive);
+    ASSERT_TRUE(m.ok()) << m.error().toStdString();
+    EXPECT_EQ(m->icon, Icon::Warning);
+    EXPECT_TRUE(m->text.startsWith("Die Datei wurde in das Archivverzeichnis kopiert, aber im Exportverzeichnis nicht gelöscht:"))
+        << m->text.toStdString();
+    EXPECT_TRUE(m->text.endsWith("Sie liegt jetzt in beiden Verzeichnissen.")) << m->text.toStdString();
+    EXPECT_FALSE(m->text.contains("verschoben"));
+    EXPECT_EQ(readFile(arc + "Halle.vxb"), "erste");
+    EXPECT_EQ(readFile(stick.file("Halle.vxb")), "erste");
 }
 
 TEST(SheetArchive, DeleteQuestionPreselectsNo)

@@ -137,6 +137,17 @@ TEST(UpdateList, MarksProgramFileByVersionNumberByNumberAndByDay)
     }
 }
 
+TEST(UpdateList, ServerNameIsReadInTheProgramsWindows1252)
+{
+    QTemporaryDir dir;
+    const Folders folders = Folders::fromProgramFolder(dir.path());
+    Updater updater(folders, QByteArray());
+    EXPECT_FALSE(updater.readServerName());
+    ASSERT_TRUE(writeFile(folders.program + "Server.txt", "  www.k\xf6rbball-verb\xe4nde.de \r\nzweite Zeile\r\n"));
+    ASSERT_TRUE(updater.readServerName());
+    EXPECT_EQ(updater.serverName(), QStringLiteral("www.körbball-verbände.de"));
+}
+
 TEST(UpdateList, LooksForManualAndHelpInProgramFolderAndTemplatesInReports)
 {
     QTemporaryDir dir;
