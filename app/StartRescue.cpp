@@ -15,10 +15,17 @@ QString day(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
 } // namespace
 
-bool rescueDamagedRegister(const Folders &folders)
+bool rescueDamagedRegister(const Folders &folders, bool schemaOnly)
 {
     const QString file = folders.data + QStringLiteral("Velmora.mad");
-    dbsafety::DbCheck check = dbsafety::checkDatabase(file, false);
+    const dbsafety::DbCheck check = schemaOnly ? dbsafety::checkSchema(file) : dbsafety::checkDatabase(file, false);
+    return check.state != dbsafety::DbState::Unreadable || offerRescue(folders, check.reason);
+}
+
+bool offerRescue(const Folders &folders, const QString &reason)
+{
+    const QString file = folders.data + QStringLiteral("Velmora.mad");
+    dbsafety::DbCheck check{dbsafety::DbState::Unreadable, reason};
     while (check.state == dbsafety::DbState::Unreadable) {
         const backup::RescueOffer offer = backup::rescueOffer(folders);
         QStringList answers = {QStringLiteral("Reparieren")};

@@ -7,7 +7,11 @@
 namespace vm {
 
 // True when the start may go on (the file is intact, missing, or was mended);
-// false when the user chose to end.
-bool rescueDamagedRegister(const Folders &folders);
+// false when the user chose to end. `schemaOnly`: only the header and the schema
+// are read (main(): the window checks the whole file after its first paint).
+bool rescueDamagedRegister(const Folders &folders, bool schemaOnly = false);
+// The same offer for damage found later in the start (`reason`, German); the
+// register must be closed.
+bool offerRescue(const Folders &folders, const QString &reason);
 
 } // namespace vm

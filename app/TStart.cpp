@@ -1,5 +1,6 @@
 #include "app/TStart.h"
 
+#include "app/StartRescue.h"
 #include "app/TAboutBox.h"
 #include "app/THelp.h"
 #include "app/UpdateUi.h"
@@ -19,9 +20,13 @@
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
 #include "core/widgets/ToolbarIcons.h"
+#include "core/widgets/TwoLineCombo.h"
 #include "lists/ui/TAdrDruck.h"
+#include "lists/ui/TMitgliederImport.h"
 #include "lists/ui/TSpielerDrucken.h"
 #include "lists/ui/TSpielerImport.h"
+#include "overview/Overview.h"
+#include "overview/ui/TabUebersicht.h"
 #include "platform/Messages.h"
 #include "platform/mail/XdgMail.h"
 #include "platform/report/Report.h"
@@ -125,7 +130,8 @@ TStart::TStart(QWidget *parent, const QDate &today) : QMainWindow(parent)
     st.startFlag = true;
     st.folders = Folders::fromProgramFolder(Folders::locateProgramFolder());
     m_dm = std::make_unique<TDM>(st.folders);
-    const Status created = m_dm->create();
+    // Reading the whole file for damage waits for the first paint (finishStart).
+    const Status created = m_dm->create(sql::SchemaOnly);
     if (created)
         applyStoredSkin();
     buildUi();
@@ -257,12 +263,11 @@ QWidget *TStart::buildToolbar()
     QToolButton *info = add(hilfs, {"btnInfo", "Info", "Programminformation", ToolbarIcon::Info});
 
     auto *einst = group("grpEinstellungen", QStringLiteral("Einstellungen"));
-    m_skin = new QComboBox(band);
+    // Two lines: the longest skin name stands whole in the room of a short one.
+    m_skin = new TwoLineCombo(band);
     m_skin->setObjectName(QStringLiteral("cmbSkin"));
     m_skin->addItems(skinNames());
-    m_skin->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_skin->setMinimumContentsLength(8);
-    m_skin->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_skin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     einst->addWidget(m_skin);
 
     auto *doc = group("grpHilfe", QString());
@@ -279,6 +284,10 @@ QWidget *TStart::buildToolbar()
     // Menus.
     m_pp = new QMenu(this);
     m_pp->setObjectName(QStringLiteral("pp"));
+    // The band is full at 1024 pixels: the overview is the first entry of this menu.
+    m_pp->addAction(QStringLiteral("Übersicht: was zu tun ist"), this, [this] { showPage(PageUebersicht); })
+        ->setObjectName(QStringLiteral("mnuUebersicht"));
+    m_pp->addSeparator();
     m_pp->addAction(QStringLiteral("Vereinsdaten"), this, [this] { showPage(PageVerein); });
     m_pp->addAction(QStringLiteral("Abteilungsleiter"), this, [this] { showPage(PageAbteilungsleiter); });
     m_pp->addAction(QStringLiteral("Platz / Halle"), this, [this] { showPage(PagePlatz); });
@@ -402,10 +411,69 @@ FramePage *TStart::buildPage(int id)
         connect(p, &TabSpieler::printRequested, this, &TStart::openPlayerLists);
         connect(p, &TabSpieler::exchangeRequested, this, &TStart::openPlayerExchange);
         connect(p, &TabSpieler::passApplicationRequested, this, &TStart::openPassApplication);
+        connect(p, &TabSpieler::memberImportRequested, this, [this] {
+            // The import reads the register: the edited player is stored first.
+            if (!leaveCurrentPage())
+                return;
+            bool stored = false;
+            {
+                TMitgliederImport window(*m_dm, app().club, app().currentSeason, this);
+                openChild(this, window);
+                stored = window.stored();
+            }
+            if (stored)
+                step(page(PageSpieler)->reload());
+        });
+        return p;
+    }
+    case PageUebersicht: {
+        auto *p = new TabUebersicht(*m_dm, app().club, app().ageClassNames, m_pages);
+        connect(p, &TabUebersicht::playerRequested, this, &TStart::showPlayer);
+        connect(p, &TabUebersicht::sheetRequested, this, [this](const QString &file) {
+            openSheetEditor(file);
+            refreshOverview();
+        });
+        connect(p, &TabUebersicht::matchdayRequested, this, &TStart::openMatchday);
+        connect(p, &TabUebersicht::backupRequested, this, [this] {
+            btnSicherungClick();
+            // Back where the user came from, with the new backup shown.
+            if (!m_closed && m_dm->mainOpen()) {
+                m_pages->setCurrentWidget(page(PageUebersicht));
+                refreshOverview();
+            }
+        });
         return p;
     }
     default: return new TabSchiri(*m_dm, app().club, m_pages);
     }
+}
+
+void TStart::refreshOverview()
+{
+    if (m_built[PageUebersicht] && m_dm && m_dm->mainOpen())
+        step(m_built[PageUebersicht]->reload());
+}
+
+void TStart::showPlayer(qint64 playerId)
+{
+    btnSpielerClick();
+    auto *players = qobject_cast<TabSpieler *>(builtPage(PageSpieler));
+    if (players && currentPage() == PageSpieler && !players->showPlayer(playerId))
+        Messages::info(QStringLiteral("Übersicht"),
+                       QStringLiteral("Der Spieler / die Spielerin wird mit der gespeicherten Spielerauswahl nicht "
+                                      "angezeigt.\n\nWählen Sie unter „Spielerauswahl“ alle Spieler/-innen."));
+}
+
+void TStart::openMatchday(int planId, int matchday, bool results)
+{
+    if (!leaveCurrentPage())
+        return;
+    {
+        TSpielbetrieb window(*m_dm, this);
+        window.openAt(planId, matchday, results);
+        openChild(this, window, Caller::Hidden);
+    }
+    refreshOverview();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -418,6 +486,11 @@ bool TStart::step(const Status &status)
         return false; // told once; the start is over
     m_startupFailed = true;
     if (m_starting && sql::startupMustEnd(status)) {
+        // A step that met damage the start has not checked for yet: the rescue is offered as before the window.
+        if (!m_registerChecked && m_dm && m_dm->mainOpen() && !checkRegisterWhole()) {
+            rescueDamagedStart(dbsafety::unreadableReason());
+            return false;
+        }
         // Running on would let every later store "succeed" and vanish.
         m_mustEnd = true;
         Messages::error(QStringLiteral("Velmora"), sql::startupEndText(status));
@@ -496,7 +569,8 @@ void TStart::formCreate(const QDate &today, const Status &created)
     if (m_mustEnd)
         return;
     setCaption();
-    showPage(PageVerein);
+    // The club page, unless the overview was chosen as the start page.
+    showPage(overview::showAtStart(db) ? PageUebersicht : PageVerein);
     m_finishPending = true;
 }
 
@@ -506,7 +580,34 @@ void TStart::makeDatedCopyOnce()
         return;
     const QDate day = m_datedCopyDay;
     m_datedCopyDay = QDate();
-    startup::makeDatedCopy(app().folders, day, true);
+    startup::makeDatedCopy(app().folders, day, m_registerChecked);
+}
+
+// False only when the file is damaged; a file another program holds is checked by the dated copy.
+bool TStart::checkRegisterWhole()
+{
+    QSqlError error;
+    if (sql::damageCheckPasses(m_dm->db(), false, &error)) {
+        sql::noteIntact(m_dm->mainFile());
+        m_registerChecked = true;
+        return true;
+    }
+    return sql::classify(error) != sql::Trouble::NotADatabase;
+}
+
+// As before the window: nothing is stored or copied, the register is closed for
+// the repair or the copy that replaces it, and a mended file starts a new window.
+void TStart::rescueDamagedStart(const QString &reason)
+{
+    m_datedCopyDay = QDate();
+    m_finishPending = false;
+    m_mustEnd = true;
+    m_dm->closeMain();
+    m_dm->closeTemp();
+    m_restart = offerRescue(app().folders, reason);
+    m_closed = true;
+    close();
+    QCoreApplication::exit(m_restart ? 0 : 1);
 }
 
 void TStart::Datenbanken()
@@ -767,6 +868,7 @@ int TStart::helpTopicOfPage() const
     case PageSpieler: return 6;
     case PageAdressen: return 7;
     case PageSchiri: return 115;
+    case PageUebersicht: return 20;
     default: return 0;
     }
 }
@@ -804,6 +906,20 @@ void TStart::finishStart()
 {
     if (m_finishing || m_closed)
         return;
+    // The one full damage check of the start, before the file is copied or changed by the user.
+    if (!m_registerChecked && m_dm && m_dm->mainOpen()) {
+        m_finishing = true;
+        bool intact = true;
+        {
+            BusyCursor busy;
+            intact = checkRegisterWhole();
+        }
+        m_finishing = false;
+        if (!intact) {
+            rescueDamagedStart(dbsafety::unreadableReason());
+            return;
+        }
+    }
     makeDatedCopyOnce();
     if (m_finishPending) {
         m_finishPending = false;
@@ -906,7 +1022,8 @@ bool TStart::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == this && !QApplication::activeModalWidget()) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // A list that opens its entries with Enter keeps the key.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !w->property("vmTakesEnter").toBool()) {
                 // Enter moves on like Tab and never triggers a button.
                 focusNextChild();
                 return true;

@@ -47,6 +47,9 @@ public:
     // The database cannot be written (locked, read-only, full): the user was
     // told and the program must end without storing anything.
     bool mustEnd() const { return m_mustEnd; }
+    // The start found the register damaged and the user had it mended: the
+    // window ended and a new one is to start on the mended file.
+    bool restartRequested() const { return m_restart; }
 
     TDM &dataModule() { return *m_dm; }
     // The shown page (RegisterPage).
@@ -79,6 +82,11 @@ public:
     void openPlayerExchange();
     // The pass application for the player marked on the player page.
     void openPassApplication();
+    // The overview's places: the player page at a player, the match
+    // operations window at a plan's matchday; and the overview read again.
+    void showPlayer(qint64 playerId);
+    void openMatchday(int planId, int matchday, bool results);
+    void refreshOverview();
     void btnUpdateClick();
     void Laden();
     void btnInfoClick();
@@ -114,6 +122,8 @@ private:
     void endWithoutStoring(int exitCode);
     void prepareDatePickers(QWidget *root);
     void runServerSettingsStep();
+    bool checkRegisterWhole();
+    void rescueDamagedStart(const QString &reason);
     void runVersionCheck();
     void leaveClubPagesFor(int page);
 
@@ -142,6 +152,8 @@ private:
     bool m_halle = true;
     bool m_closed = false;
     bool m_clubLoaded = false;   // the club pages show the stored record
+    bool m_registerChecked = false; // the whole file passed the damage check (after the first paint)
+    bool m_restart = false;
     int m_appliedSkin = -1;
 };
 

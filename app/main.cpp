@@ -28,14 +28,21 @@ int main(int argc, char **argv)
             vm::Messages::error(vm::dbsafety::recoveryCaption(), s.error());
     }
 
-    // A damaged register: repaired or replaced first, or the program ends here.
-    if (!vm::rescueDamagedRegister(folders))
+    // A register that is no database: repaired or replaced first, or the program ends here.
+    // Damage inside the file is looked for once the window is painted.
+    if (!vm::rescueDamagedRegister(folders, true))
         return 1;
 
-    vm::TStart start;
-    if (start.mustEnd())
-        return 1;
-    // The settings fetch and the version check follow the first paint; the check may end the program.
-    start.show();
-    return app.exec();
+    for (;;) {
+        vm::TStart start;
+        if (start.mustEnd() && !start.restartRequested())
+            return 1;
+        if (start.restartRequested())
+            continue; // the register was mended: a new window on it
+        // The damage check, the settings fetch and the version check follow the first paint; they may end the program.
+        start.show();
+        const int rc = app.exec();
+        if (!start.restartRequested())
+            return rc;
+    }
 }

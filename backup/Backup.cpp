@@ -1,4 +1,5 @@
 #include "backup/Backup.h"
+#include "core/Schema.h"
 
 #include "core/Global.h"
 
@@ -8,7 +9,6 @@
 #include "platform/FileReplace.h"
 #include "platform/FileWrite.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,19 +61,6 @@ public:
 };
 
 QString quoted(const QString &identifier) { return sql::quoteIdentifier(identifier); }
-
-Result<QByteArray> sha256Of(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(
-            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown(path)));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return Result<QByteArray>::failure(
-            QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(shown(path)));
-    return hash.result();
-}
 
 // Opens read-only and runs the quick check: a file that is not a database fails here.
 bool isHealthyDatabase(const QString &file)
@@ -509,13 +496,13 @@ Status verifyBackup(const QString &archivePath, const QString &dbFile, const QSt
     // Unpacked in memory: the check needs no second copy of the database on disk.
     const QString broken = QStringLiteral("Die Prüfung der Sicherungsdatei \"%1\" ist fehlgeschlagen: ")
                                .arg(shown(shownName.isEmpty() ? archivePath : shownName));
-    const auto inArchive = cab::entrySha256(archivePath, entryName());
-    if (!inArchive.ok())
-        return Status::failure(broken + QStringLiteral("Die Sicherungsdatei ist beschädigt oder enthält die Datenbank nicht."));
-    const auto original = sha256Of(dbFile);
-    if (!original.ok())
+    if (QFile original(dbFile); !original.open(QIODevice::ReadOnly))
         return Status::failure(broken + QStringLiteral("Die Datenbank kann nicht gelesen werden."));
-    if (inArchive.value() != original.value())
+    // Compared block by block as the entry is unpacked: hashing both would cost more than the packing.
+    const auto same = cab::entryMatchesFile(archivePath, entryName(), dbFile);
+    if (!same.ok())
+        return Status::failure(broken + QStringLiteral("Die Sicherungsdatei ist beschädigt oder enthält die Datenbank nicht."));
+    if (!same.value())
         return Status::failure(broken + QStringLiteral("Die Datenbank im Archiv weicht von der gesicherten Datei ab."));
     return Status::success();
 }
@@ -531,6 +518,24 @@ Status storeTargetFolder(const QString &dbFile, const QString &folder)
                                  : db.status();
     if (!s)
         return Status::failure(QStringLiteral("Der Sicherungsordner kann nicht gespeichert werden: %1").arg(s.error()));
+    return Status::success();
+}
+
+Status storeLastBackup(const QString &dbFile, const QString &archivePath, const QDateTime &when)
+{
+    if (Status s = needExisting(dbFile); !s)
+        return s;
+    FileDb db(dbFile);
+    // A file the start-up has not brought up to date has no place for it.
+    if (db.isOpen() && !schema::columnExists(db.db(), QStringLiteral("Lizenz"), QStringLiteral("LetzteSicherung")))
+        return Status::success();
+    const Status s = db.isOpen() ? sql::writeFirstRecord(db.db(), QStringLiteral("Lizenz"),
+                                                         {QStringLiteral("LetzteSicherung"),
+                                                          QStringLiteral("LetzteSicherungDatei")},
+                                                         {when.toString(Qt::ISODate), archivePath})
+                                 : db.status();
+    if (!s)
+        return Status::failure(QStringLiteral("Die Datensicherung kann nicht vermerkt werden: %1").arg(s.error()));
     return Status::success();
 }
 
@@ -561,11 +566,13 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
     struct stat db {}, prev {};
     const bool separatePrevious = ::stat(QFile::encodeName(previous).constData(), &prev) == 0
         && !(::stat(QFile::encodeName(dbFile).constData(), &db) == 0 && db.st_ino == prev.st_ino && db.st_dev == prev.st_dev);
-    // The database in use is looked at only when it might push out a separate VELMORA.bak.
-    if (QFileInfo::exists(dbFile) && (!separatePrevious || dbsafety::checkDatabase(dbFile, false).isProgramDatabase())) {
+    // The database in use is looked at only when it might push out a separate VELMORA.bak,
+    // and then by its tables and counts: the unpacked file's check is the one that reads
+    // a whole file. A VELMORA.bak whose counts cannot be read is worth nothing to keep.
+    if (QFileInfo::exists(dbFile) && (!separatePrevious || dbsafety::checkSchema(dbFile).isProgramDatabase())) {
         // A VELMORA.bak that holds more than the database in use stays under a name of its own.
         if (separatePrevious) {
-            if (Status s = dbsafety::keepBetterCopy(dbFile, previous, keptPreviousName()); !s)
+            if (Status s = dbsafety::keepBetterCopy(dbFile, previous, keptPreviousName(), false); !s)
                 return s;
         }
         const QString link = withSeparator(dataFolder) + QLatin1Char('.') + previousName() + QStringLiteral(".neu");

@@ -9,6 +9,7 @@
 #include "platform/cab/Cab.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -63,6 +64,8 @@ Status verifyBackup(const QString &archivePath, const QString &dbFile, const QSt
 
 // Stores the folder in Lizenz.Datensicherung of the closed database file.
 Status storeTargetFolder(const QString &dbFile, const QString &folder);
+// Remembers a checked backup in Lizenz.LetzteSicherung / LetzteSicherungDatei of the closed database file.
+Status storeLastBackup(const QString &dbFile, const QString &archivePath, const QDateTime &when);
 
 // Replaces dbFile with the database of the archive, once it has been checked to
 // be a database of this program (integrity, the register's tables). The file

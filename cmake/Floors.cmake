@@ -6,8 +6,9 @@
 #   vm_app            the frame, the only target linking every window library;
 #   the updater       links nothing of the main program.
 set(VELMORA_LOGIC_LIBS vm_platform vm_net vm_cab vm_secrets vm_mail vm_report vm_core
-  vm_register vm_sheets vm_season vm_lists vm_backup)
-set(VELMORA_FOLDER_UI_LIBS vm_register_ui vm_sheets_ui vm_season_ui vm_lists_ui vm_backup_ui)
+  vm_register vm_sheets vm_season vm_lists vm_backup vm_overview)
+set(VELMORA_FOLDER_UI_LIBS vm_register_ui vm_sheets_ui vm_season_ui vm_lists_ui vm_backup_ui
+  vm_overview_ui)
 set(VELMORA_WIDGET_LIBS vm_core_widgets vm_platform_ui vm_report_ui)
 
 # Every target `target` reaches through its link libraries, into `out`.

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -23,7 +24,9 @@ namespace {
 
 QString mainName() { return QStringLiteral("Velmora.mad"); }
 
-DbCheck inspect(const QString &file, bool full)
+enum class Depth { Schema, Quick, Full };
+
+DbCheck inspect(const QString &file, Depth depth)
 {
     const QFileInfo fi(file);
     if (!fi.isFile())
@@ -33,30 +36,38 @@ DbCheck inspect(const QString &file, bool full)
 
     static int serial = 0;
     const QString name = QStringLiteral("vm_dbcheck_%1").arg(++serial);
-    DbCheck result{DbState::Unreadable, QStringLiteral("Die Datei ist keine lesbare Datenbank oder sie ist beschädigt.")};
+    DbCheck result{DbState::Unreadable, unreadableReason()};
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(file);
         if (db.open()) {
             registerGermanCollation(db); // old name indexes are ordered by it
             // The same unchanged file is checked once per process (sql::knownIntact).
-            const bool intact = (!full && sql::knownIntact(file)) || sql::damageCheckPasses(db, full);
+            const bool full = depth == Depth::Full;
+            const bool intact = depth == Depth::Schema || (!full && sql::knownIntact(file))
+                || sql::damageCheckPasses(db, full);
             if (intact) {
-                sql::noteIntact(file);
+                if (depth != Depth::Schema)
+                    sql::noteIntact(file);
                 QStringList tables;
                 QSqlQuery t(db);
-                if (t.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                // Reading the schema fails on a file that is no database.
+                bool schemaRead = t.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+                if (schemaRead)
                     while (t.next())
                         tables << t.value(0).toString().toLower();
+                schemaRead = schemaRead && !t.lastError().isValid();
+                t.finish();
                 bool complete = true;
                 for (const QString &needed : registerTables())
                     complete = complete && tables.contains(needed.toLower());
-                if (!complete) {
+                if (schemaRead && !complete) {
                     result = {DbState::Foreign, QStringLiteral("Die Datenbank enthält die Tabellen des Registers nicht.")};
-                } else {
+                } else if (schemaRead) {
                     QSqlQuery c(db);
+                    // EXISTS stops at the first row: no count over every player.
                     const bool empty = c.exec(QStringLiteral(
-                                           "SELECT (SELECT COUNT(*) FROM Spieler) + (SELECT COUNT(*) FROM Lizenz "
+                                           "SELECT EXISTS (SELECT 1 FROM Spieler) OR EXISTS (SELECT 1 FROM Lizenz "
                                            "WHERE TRIM(COALESCE(Verein, '')) <> '')"))
                         && c.next() && c.value(0).toLongLong() == 0;
                     result = empty ? DbCheck{DbState::EmptyRegister, QStringLiteral("Das Register ist leer.")}
@@ -115,7 +126,9 @@ const QStringList &registerTables()
     return tables;
 }
 
-DbCheck checkDatabase(const QString &file, bool full) { return inspect(file, full); }
+DbCheck checkDatabase(const QString &file, bool full) { return inspect(file, full ? Depth::Full : Depth::Quick); }
+
+DbCheck checkSchema(const QString &file) { return inspect(file, Depth::Schema); }
 
 void settleJournal(QSqlDatabase db)
 {
@@ -200,12 +213,12 @@ bool mayReplaceCopy(const QString &from, const QString &to, bool checked)
     return incoming && !holdsLess(*incoming, *old);
 }
 
-Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName)
+Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName, bool checked)
 {
-    if (mayReplaceCopy(from, copy))
+    if (mayReplaceCopy(from, copy, checked))
         return Status::success();
     const QString kept = QFileInfo(copy).absolutePath() + QLatin1Char('/') + keptName;
-    if (!mayReplaceCopy(copy, kept))
+    if (!mayReplaceCopy(copy, kept, checked))
         return Status::success(); // what is kept there already holds more
     if (!replaceFile(copy, kept))
         return Status::failure(QStringLiteral("Die bisherige Kopie \"%1\" kann nicht als \"%2\" aufbewahrt werden.")

@@ -27,12 +27,18 @@ struct DbCheck {
     bool isProgramDatabase() const { return state == DbState::Good || state == DbState::EmptyRegister; }
 };
 
+// Why a file that is no database, or a damaged one, cannot be used (German, names no file).
+inline QString unreadableReason() { return QStringLiteral("Die Datei ist keine lesbare Datenbank oder sie ist beschädigt."); }
+
 // Tables every register of this program holds since its first start.
 const QStringList &registerTables();
 
 // Opens the file on a private connection (a hot journal is rolled back as any
 // opening would) and runs PRAGMA integrity_check (full) or quick_check.
 DbCheck checkDatabase(const QString &file, bool full = true);
+// The same judgement from the header and the schema alone, without reading the
+// whole file: a start checks the file whole after its first paint.
+DbCheck checkSchema(const QString &file);
 
 // A journal whose header was never finished (killed before the transaction
 // touched the database) is not replayed and would stay until the next change.
@@ -59,8 +65,9 @@ bool holdsLess(const Holdings &candidate, const Holdings &kept);
 bool mayReplaceCopy(const QString &from, const QString &to, bool checked = true);
 // Before `copy` is replaced by `from`: a copy that holds more in some count is
 // moved to `keptName` (beside it), unless the one kept there already holds more
-// than it.
-Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName);
+// than it. `checked` false: the files are judged by their tables and counts
+// alone, without reading each whole for damage.
+Status keepBetterCopy(const QString &from, const QString &copy, const QString &keptName, bool checked = true);
 // Flushes a file, or a folder's entries after renames, to disk.
 bool syncPath(const QString &path);
 

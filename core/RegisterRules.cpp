@@ -70,12 +70,16 @@ Status deleteRecord(QSqlDatabase db, RegisterKind kind, qint64 rowId)
 namespace vm::rules {
 Status datentest(QSqlDatabase db, const QString &clubNumber)
 {
-    // One read of the table tells whether any statement below would change a row.
+    // A partial index holds exactly the rows a statement below would change: asking
+    // for them reads a few pages, not the whole table (this runs at every start).
     {
+        const QString rows = QStringLiteral("Verein IS NULL OR SpBerHalle IS NULL "
+                                            "OR SpBerFeld IS NULL OR SpBerHalleFeld IS NULL OR (SpBerEnde IS NOT NULL AND "
+                                            "SpBerEnde > '' AND SpBerEndeJahr IS NOT substr(SpBerEnde, 1, 4))");
         QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Spieler WHERE Verein IS NULL OR SpBerHalle IS NULL "
-                                      "OR SpBerFeld IS NULL OR SpBerHalleFeld IS NULL OR (SpBerEnde IS NOT NULL AND "
-                                      "SpBerEnde > '' AND SpBerEndeJahr IS NOT substr(SpBerEnde, 1, 4)))"))
+        // Without the index (a read-only or locked file) the question still works, by reading the table.
+        probe.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IdxSpielerNachtragen ON Spieler (LfdNr) WHERE ") + rows);
+        if (probe.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Spieler WHERE ") + rows + QStringLiteral(")"))
             && probe.next() && probe.value(0).toInt() == 0)
             return Status::success();
     }

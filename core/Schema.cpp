@@ -271,15 +271,31 @@ Status runMigrations(QSqlDatabase db)
     addColumnIfMissing(db, QStringLiteral("Termine"), QStringLiteral("VNrOrt"), QStringLiteral("VARCHAR(10)"), sql);
     addColumnIfMissing(db, QStringLiteral("Termine"), QStringLiteral("Platz"), QStringLiteral("VARCHAR(50)"), sql);
 
+    // The member-list import remembers the confirmed column mapping per set of headings.
+    if (!tableExists(db, QStringLiteral("MitgliederZuordnung")))
+        sql << QStringLiteral("CREATE TABLE MitgliederZuordnung (Ueberschriften TEXT PRIMARY KEY, Zuordnung TEXT)");
+
+    // What the overview needs remembered: the last backup, its start page choice, the uploaded sheets.
+    addColumnIfMissing(db, lizenz, QStringLiteral("LetzteSicherung"), QStringLiteral("VARCHAR(19)"), sql);
+    addColumnIfMissing(db, lizenz, QStringLiteral("LetzteSicherungDatei"), QStringLiteral("TEXT"), sql);
+    addColumnIfMissing(db, lizenz, QStringLiteral("UebersichtStart"), QStringLiteral("BOOLEAN DEFAULT 0"), sql);
+    if (!tableExists(db, QStringLiteral("MeldebogenServer")))
+        sql << QStringLiteral("CREATE TABLE MeldebogenServer (ServerDatei TEXT PRIMARY KEY, Datei TEXT, "
+                              "Pruefsumme VARCHAR(64), Hochgeladen VARCHAR(19))");
+
     // Player clean-up: records without pass number or name do not survive a start.
-    // One read of the table tells whether any statement would change a row.
+    // A partial index holds exactly the rows a statement would change, so asking
+    // for them reads a few pages instead of the whole table at every start.
     const auto cleanUpNeeded = [&db] {
+        const QString rows = QStringLiteral(
+            "Passnummer = '' OR Passnummer IS NULL OR Name = '' "
+            "OR Name IS NULL OR Aktiv IS NULL OR Geschlecht IS NULL OR GebDat < '1900-01-01' "
+            "OR SpielBerPflicht < '1900-01-01' OR SpBerEnde < '1900-01-01' OR (SpBerEndeJahr > '' "
+            "AND SpBerEnde IS NOT SpBerEndeJahr || '-12-31') OR Korbhueter IS NULL");
         QSqlQuery q(db);
-        return !q.exec(QStringLiteral(
-                   "SELECT EXISTS (SELECT 1 FROM Spieler WHERE Passnummer = '' OR Passnummer IS NULL OR Name = '' "
-                   "OR Name IS NULL OR Aktiv IS NULL OR Geschlecht IS NULL OR GebDat < '1900-01-01' "
-                   "OR SpielBerPflicht < '1900-01-01' OR SpBerEnde < '1900-01-01' OR (SpBerEndeJahr > '' "
-                   "AND SpBerEnde IS NOT SpBerEndeJahr || '-12-31') OR Korbhueter IS NULL)"))
+        // Without the index (a read-only or locked file) the question still works, by reading the table.
+        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IdxSpielerBereinigen ON Spieler (LfdNr) WHERE ") + rows);
+        return !q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Spieler WHERE ") + rows + QStringLiteral(")"))
             || !q.next() || q.value(0).toInt() != 0;
     };
     if (tableExists(db, spieler) && cleanUpNeeded()) {

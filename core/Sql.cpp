@@ -428,7 +428,7 @@ Status open(QSqlDatabase &db, const QString &connectionName, const QString &file
         // A file checked whole in this process and unchanged since needs only its schema read.
         Status bad;
         QSqlQuery check(db);
-        if (knownIntact(file)) {
+        if ((options & SchemaOnly) || knownIntact(file)) {
             if (!check.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !check.next()) {
                 const QSqlError e = check.lastError();
                 bad = failure(classify(e) == Trouble::Other ? codeError(SQLITE_NOTADB) : e, file);

@@ -103,6 +103,7 @@ bool damageCheckPasses(QSqlDatabase db, bool full, QSqlError *error = nullptr);
 enum OpenOption {
     ReadOnly = 1,
     Unchecked = 2, // no quick check (a damaged file that is to be repaired)
+    SchemaOnly = 4, // the header and the schema are read; the caller runs the damage check soon after
 };
 // Opens (or creates) an SQLite file on a named connection with the program's
 // settings: German collation registered, the file checked to be a database.

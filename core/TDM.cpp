@@ -167,9 +167,9 @@ bool registerGermanCollation(QSqlDatabase &db)
     return ok;
 }
 
-Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file)
+Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file, int options)
 {
-    return sql::open(db, connectionName, file);
+    return sql::open(db, connectionName, file, options);
 }
 
 TDM::TDM(const Folders &folders) : m_folders(folders) {}
@@ -188,13 +188,13 @@ TDM::~TDM()
 
 TDM *TDM::instance() { return g_instance; }
 
-Status TDM::create()
+Status TDM::create(int mainOptions)
 {
     g_instance = this;
     QDir().mkpath(m_folders.data);
     QDir().mkpath(m_folders.scratch);
 
-    if (Status s = openMain(); !s)
+    if (Status s = openMain(mainOptions); !s)
         return s;
 
     QSqlDatabase temp;
@@ -209,10 +209,10 @@ Status TDM::create()
     return Status::success();
 }
 
-Status TDM::openMain()
+Status TDM::openMain(int options)
 {
     QSqlDatabase main;
-    return openSqlite(main, QLatin1String(kMainConnection), mainFile());
+    return openSqlite(main, QLatin1String(kMainConnection), mainFile(), options);
 }
 
 void TDM::closeMain()

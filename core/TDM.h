@@ -21,8 +21,9 @@ public:
     TDM &operator=(const TDM &) = delete;
 
     // DataModuleCreate: creates the data and scratch folders, opens or creates both
-    // databases and the scratch tables.
-    Status create();
+    // databases and the scratch tables. `mainOptions`: sql::OpenOption for the main
+    // database (the start checks it whole after the first paint: sql::SchemaOnly).
+    Status create(int mainOptions = 0);
 
     QSqlDatabase db() const;       // DBAbs
     QSqlDatabase tempDb() const;   // DBTemp
@@ -31,7 +32,7 @@ public:
     const Folders &folders() const { return m_folders; }
 
     // The backup window closes the main database while it works on the file.
-    Status openMain();
+    Status openMain(int options = 0);
     void closeMain();
     bool mainOpen() const;
     void closeTemp();
@@ -45,7 +46,7 @@ private:
 
 // Opens an SQLite connection on a file with the program's settings
 // (German collation "GERMAN", foreign functions); same as sql::open.
-Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file);
+Status openSqlite(QSqlDatabase &db, const QString &connectionName, const QString &file, int options = 0);
 
 // Registers collation "GERMAN" and the function GFOLD(text) on an open connection:
 // umlauts sort with their base letters (DIN 5007-1), case is ignored.

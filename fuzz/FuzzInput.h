@@ -36,5 +36,6 @@ void clubList(const uint8_t *data, size_t size);
 void backupDatabase(const uint8_t *data, size_t size);
 void versionFile(const uint8_t *data, size_t size);
 void serverTxt(const uint8_t *data, size_t size);
+void memberList(const uint8_t *data, size_t size);
 
 } // namespace vm::fuzz

@@ -11,7 +11,7 @@ shift 2 || shift $#
 TARGETS=("$@")
 if ((${#TARGETS[@]} == 0)); then
   TARGETS=(plan_file plan_list settings_file update_list cabinet report_template version_note sheet_file exchange_file result_files sheet_index
-           club_list backup_database version_file server_txt)
+           club_list backup_database version_file server_txt member_list)
 fi
 
 FINDINGS="$BUILD/fuzz/findings"

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -78,9 +77,9 @@ QStringList splitFields(const QString &line)
 // Longest text of each field as table Spieler holds it; 0: no limit here.
 const int kLengths[kFieldCount] = {12, 30, 20, 0, 0, 0, 4, 0, 30, 7, 30, 20, 20, 20, 20, 40, 0, 0, 50, 20, 1, 0, 0, 0, 0};
 
-QString shortened(const QString &s)
+QString shortened(QStringView s)
 {
-    return s.size() > 40 ? s.left(40) + QStringLiteral("…") : s;
+    return s.size() > 40 ? s.left(40).toString() + QStringLiteral("…") : s.toString();
 }
 
 QString refusedText(const QString &name, int line, const QString &what)
@@ -92,7 +91,7 @@ QString refusedText(const QString &name, int line, const QString &what)
         .arg(shown, where, what);
 }
 
-bool allDigits(const QString &s)
+bool allDigits(QStringView s)
 {
     return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
@@ -102,12 +101,13 @@ QString valueProblem(const PlayerLine &p)
 {
     if (p.values.size() != kFieldCount)
         return QStringLiteral("Die Zeile hat %1 Felder, erwartet werden %2.").arg(p.values.size()).arg(kFieldCount);
-    const QString &pass = p.values[0];
+    // Views into the line: checking a long file makes no copy of its texts.
+    const QStringView pass = p.values.view(0);
     // An empty pass number is the shared key of players without one.
     if (pass != pass.trimmed())
         return QStringLiteral("Die Passnummer \"%1\" beginnt oder endet mit Leerzeichen.").arg(shortened(pass));
     for (int i = 0; i < kFieldCount; ++i) {
-        const QString &text = p.values[i];
+        const QStringView text = p.values.view(i);
         const char *field = kFields[i].name;
         if (kLengths[i] > 0 && text.size() > kLengths[i])
             return QStringLiteral("%1 ist %2 Zeichen lang, erlaubt sind höchstens %3 (\"%4\").")
@@ -122,17 +122,19 @@ QString valueProblem(const PlayerLine &p)
                     .arg(QString::fromLatin1(field), shortened(text));
             break;
         case FieldKind::Date:
-            if (ReadDateText(text).kind == DateText::Invalid)
+            if (!text.isEmpty() && ReadDateText(text.toString()).kind == DateText::Invalid)
                 return QStringLiteral("\"%1\" ist kein gültiges Datum (%2).").arg(shortened(text), QString::fromLatin1(field));
             break;
         case FieldKind::Text:
             break;
         }
     }
-    if (!p.values[6].isEmpty() && !allDigits(p.values[6]))
-        return QStringLiteral("SpBerEndeJahr muss eine Jahreszahl sein, die Datei hat \"%1\".").arg(shortened(p.values[6]));
-    if (!p.values[20].isEmpty() && (!allDigits(p.values[20]) || p.values[20].toInt() > 2))
-        return QStringLiteral("NeuerPass muss 0, 1 oder 2 sein, die Datei hat \"%1\".").arg(shortened(p.values[20]));
+    const QStringView year = p.values.view(6);
+    if (!year.isEmpty() && !allDigits(year))
+        return QStringLiteral("SpBerEndeJahr muss eine Jahreszahl sein, die Datei hat \"%1\".").arg(shortened(year));
+    const QStringView newPass = p.values.view(20);
+    if (!newPass.isEmpty() && (!allDigits(newPass) || newPass.toInt() > 2))
+        return QStringLiteral("NeuerPass muss 0, 1 oder 2 sein, die Datei hat \"%1\".").arg(shortened(newPass));
     return QString();
 }
 
@@ -151,6 +153,58 @@ QString passKey(const QString &pass)
 } // namespace
 
 const FieldDef *fields() { return kFields; }
+
+LineValues::LineValues(const QStringList &texts)
+{
+    m_ends.reserve(texts.size());
+    for (const QString &t : texts) {
+        if (!m_ends.isEmpty())
+            m_text += QLatin1Char('\t');
+        m_text += t;
+        m_ends << quint32(m_text.size());
+    }
+}
+
+LineValues::LineValues(QString text, QList<quint32> ends)
+    : m_text(std::move(text))
+    , m_ends(std::move(ends))
+{
+}
+
+QStringView LineValues::view(qsizetype i) const
+{
+    if (i < 0 || i >= m_ends.size())
+        return {};
+    const qsizetype from = i == 0 ? 0 : m_ends[i - 1] + 1;
+    return QStringView(m_text).sliced(from, m_ends[i] - from);
+}
+
+QString LineValues::value(qsizetype i) const
+{
+    const QStringView v = view(i);
+    return v.isEmpty() ? QString() : v.toString();
+}
+
+void LineValues::set(qsizetype i, const QString &text)
+{
+    Q_ASSERT(i >= 0 && i < m_ends.size());
+    if (i < 0 || i >= m_ends.size())
+        return;
+    const qsizetype from = i == 0 ? 0 : m_ends[i - 1] + 1;
+    const qsizetype grows = text.size() - (m_ends[i] - from);
+    m_text.replace(from, m_ends[i] - from, text);
+    for (qsizetype k = i; k < m_ends.size(); ++k)
+        m_ends[k] = quint32(m_ends[k] + grows);
+}
+
+QStringList LineValues::toList() const
+{
+    QStringList out;
+    out.reserve(m_ends.size());
+    for (qsizetype i = 0; i < m_ends.size(); ++i)
+        out << value(i);
+    return out;
+}
 
 Result<ExchangeFile> readExchangeFile(QIODevice &in, const QString &name)
 {
@@ -194,41 +248,27 @@ Result<ExchangeFile> readExchangeFile(QIODevice &in, const QString &name)
         return refuse(1, QStringLiteral("\"%1\" ist kein gültiges Erstellungsdatum.").arg(shortened(h[4])));
     file.header = Header{h[0], h[1], h[2], h[3], h[4]};
 
-    // Flags, dates, postcodes, towns and age classes repeat from line to line:
-    // one shared copy each keeps a long file's lines near the file's size.
-    QSet<QString> shared;
-    const auto share = [&shared](QString &v) {
-        if (v.isEmpty()) {
-            v = QString();
-            return;
-        }
-        const auto it = shared.constFind(v);
-        if (it != shared.cend())
-            v = *it;
-        else
-            shared.insert(v);
-    };
-    static const bool kRepeats[kFieldCount] = {false, false, false, true, true, true, true, true, false,
-                                               true,  true,  false, false, false, false, false, true, true,
-                                               false, true,  true,  true, true, true, true};
     file.players.reserve(raw.size() - 1);
     for (int i = 1; i < raw.size(); ++i) {
         if (raw[i].isEmpty())
             return refuse(i + 1, QStringLiteral("Die Zeile ist leer."));
         PlayerLine p;
         p.line = i + 1;
-        p.values = splitFields(win1252::decode(QByteArray::fromRawData(raw[i].data(), raw[i].size())));
-        // 25 fields, each followed by a tab: 26 parts, the last one empty.
-        if (p.values.size() != kFieldCount + 1 || !p.values.last().isEmpty())
+        QString text = win1252::decode(QByteArray::fromRawData(raw[i].data(), raw[i].size()));
+        QList<quint32> tabs;
+        tabs.reserve(kFieldCount);
+        for (qsizetype at = text.indexOf(QLatin1Char('\t')); at >= 0; at = text.indexOf(QLatin1Char('\t'), at + 1))
+            tabs << quint32(at);
+        // 25 fields, each followed by a tab, nothing after the last one.
+        const bool endsWithTab = text.endsWith(QLatin1Char('\t'));
+        if (tabs.size() != kFieldCount || !endsWithTab)
             return refuse(p.line, QStringLiteral("Die Zeile hat %1 Felder, erwartet werden %2, jedes mit einem "
                                                  "Tabulator danach.")
-                                      .arg(p.values.last().isEmpty() ? p.values.size() - 1 : p.values.size())
+                                      .arg(endsWithTab ? tabs.size() : tabs.size() + 1)
                                       .arg(kFieldCount));
-        p.values.removeLast();
-        for (int f = 0; f < kFieldCount; ++f) {
-            if (kRepeats[f] || p.values[f].isEmpty())
-                share(p.values[f]);
-        }
+        text.chop(1);
+        text.squeeze();   // decoding leaves room to grow; thousands of lines would keep it
+        p.values = LineValues(std::move(text), std::move(tabs));
         file.players << std::move(p);
     }
     return file;
@@ -356,8 +396,10 @@ Result<QList<PlayerLine>> exportLines(QSqlDatabase db, const QStringList &passNu
             continue;
         PlayerLine p;
         p.line = out.size() + 2;
+        QStringList values;
         for (int i = 0; i < kFieldCount; ++i)
-            p.values << fileText(kFields[i], q.value(i));
+            values << fileText(kFields[i], q.value(i));
+        p.values = values;
         out << p;
     }
     return out;

@@ -40,9 +40,50 @@ struct Header {
     QString created;    // "dd.mm.yyyy"
 };
 
+// The texts of one line as one block with the end of each: a long file's
+// lines take about the file's size instead of one string per field.
+class LineValues {
+public:
+    LineValues() = default;
+    LineValues(const QStringList &texts);   // lines are often built from lists
+    // `text` with a separator after every value but the last; `ends` at each separator.
+    LineValues(QString text, QList<quint32> ends);
+
+    qsizetype size() const { return m_ends.size(); }
+    bool isEmpty() const { return m_ends.isEmpty(); }
+    QStringView view(qsizetype i) const;   // empty outside
+    QString value(qsizetype i) const;
+    QString operator[](qsizetype i) const { return value(i); }
+    void set(qsizetype i, const QString &text);
+    QStringList toList() const;
+    friend bool operator==(const LineValues &a, const LineValues &b) { return a.toList() == b.toList(); }
+
+    // So that values[i] = text sets one value.
+    class Ref {
+    public:
+        Ref(LineValues &of, qsizetype i) : m_of(of), m_i(i) {}
+        Ref &operator=(const QString &text)
+        {
+            m_of.set(m_i, text);
+            return *this;
+        }
+        Ref &operator=(const Ref &other) { return *this = QString(other); }
+        operator QString() const { return m_of.value(m_i); }
+
+    private:
+        LineValues &m_of;
+        qsizetype m_i;
+    };
+    Ref operator[](qsizetype i) { return Ref(*this, i); }
+
+private:
+    QString m_text;
+    QList<quint32> m_ends;
+};
+
 struct PlayerLine {
     int line = 0;            // line number in the file (the header is line 1)
-    QStringList values;      // kFieldCount texts
+    LineValues values;       // kFieldCount texts
 };
 
 struct ExchangeFile {

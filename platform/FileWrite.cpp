@@ -1,6 +1,5 @@
 #include "platform/FileWrite.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vm {
 
@@ -198,7 +198,6 @@ Status copyFileWhole(const QString &from, const QString &to)
     if (!w.open())
         return w.status();
     const QString unreadable = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(from));
-    QCryptographicHash read(QCryptographicHash::Sha256);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     while (true) {
         const qint64 n = in.read(buffer.data(), buffer.size());
@@ -206,14 +205,24 @@ Status copyFileWhole(const QString &from, const QString &to)
             return Status::failure(unreadable);
         if (n == 0)
             break;
-        read.addData(QByteArrayView(buffer.constData(), n));
         if (w.write(buffer.constData(), n) != n)
             return w.status();
     }
-    // What lies on the disk must be what was read, before it takes the name.
+    // What lies on the disk must be what was read, before it takes the name. The
+    // two files are compared block by block: a hash of each would cost far more
+    // than the copy itself on a large database.
     QFile written(w.hiddenName());
-    QCryptographicHash back(QCryptographicHash::Sha256);
-    if (!written.open(QIODevice::ReadOnly) || !back.addData(&written) || back.result() != read.result()) {
+    bool same = written.open(QIODevice::ReadOnly) && in.seek(0) && written.size() == in.size();
+    QByteArray back(buffer.size(), Qt::Uninitialized);
+    while (same) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n <= 0) {
+            same = n == 0 && written.atEnd();
+            break;
+        }
+        same = written.read(back.data(), n) == n && std::memcmp(buffer.constData(), back.constData(), size_t(n)) == 0;
+    }
+    if (!same) {
         w.discard();
         QString text = QStringLiteral("Die Kopie \"%1\" weicht nach dem Schreiben von \"%2\" ab.")
                            .arg(QDir::toNativeSeparators(to), QDir::toNativeSeparators(from));

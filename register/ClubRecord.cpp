@@ -158,7 +158,13 @@ Status storePitchHall(QSqlDatabase db, const PitchHall &p, const QString &clubNu
 Status stampPlayers(QSqlDatabase db, const QString &clubNumber)
 {
     // Rows that already carry the number are not written: no journal, no page rewrites.
-    return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = ? WHERE Verein IS NOT ?"), {clubNumber, clubNumber});
+    // Spelled as ranges, the condition is answered by the index on Verein instead of
+    // a read of every player (this runs at every start and whenever the club page is left).
+    QSqlQuery(db).exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IdxVerein ON Spieler (Verein)"));
+    if (clubNumber.isNull())
+        return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = NULL WHERE Verein IS NOT NULL"));
+    return sql::exec(db, QStringLiteral("UPDATE Spieler SET Verein = ? WHERE Verein IS NULL OR Verein < ? OR Verein > ?"),
+                     {clubNumber, clubNumber, clubNumber});
 }
 
 Status storeSport(QSqlDatabase db, int number, const QString &name)

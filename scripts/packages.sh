@@ -5,9 +5,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite qt6-tools-dev qt6-documentation-tools
-  libgcab-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev e2fsprogs util-linux
+  libgcab-dev libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev libsqlite3-dev zlib1g-dev libzip-dev e2fsprogs util-linux
   libgtest-dev libbenchmark-dev qt6-translations-l10n
-  xvfb xauth x11-apps x11-utils openbox xdotool imagemagick poppler-utils cabextract gcab python3-pyftpdlib python3-icalendar xdg-utils unrtf sqlite3 unzip
+  xvfb xauth x11-apps x11-utils openbox xdotool imagemagick poppler-utils cabextract gcab python3-pyftpdlib python3-icalendar python3-openpyxl python3-odf xdg-utils unrtf sqlite3 unzip
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev  # fuzz/ targets: clang and its libFuzzer runtime
 )

@@ -1,6 +1,7 @@
 #include "season/PlanTables.h"
 
 #include "core/Sql.h"
+#include "season/ResultsUndo.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,6 +22,8 @@ Status deletePlanRows(QSqlDatabase db, int idNr)
         if (Status s = execBound(db, QStringLiteral("DELETE FROM %1 WHERE PlanID = ?").arg(QLatin1String(t)), {idNr}); !s)
             return s;
     }
+    if (Status s = dropSaveUndo(db, idNr); !s)
+        return s;
     return execBound(db, QStringLiteral("DELETE FROM PlanID WHERE IDNr = ?"), {idNr});
 }
 

@@ -3,12 +3,14 @@
 #include "core/AppState.h"
 #include "core/Sql.h"
 #include "season/PlaceExplanation.h"
+#include "season/ResultsUndo.h"
 #include "season/SeasonRules.h"
 #include "season/Standings.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace vm::season {
 
@@ -254,6 +256,9 @@ Status SelectedPlan::saveResults(const std::function<void(int)> &afterMatchday)
     sql::Transaction tx(m_db);
     if (!tx)
         return tx.status();
+    const auto kept = keepBeforeSave(m_db, planId);
+    if (!kept)
+        return kept.status();
     // One prepared statement for each set of fields (score, postponed, cancelled, empty).
     QHash<QString, QSqlQuery> statements;
     for (int r = 0; r < m_results.rowCount(); ++r) {
@@ -290,10 +295,44 @@ Status SelectedPlan::saveResults(const std::function<void(int)> &afterMatchday)
     statements.clear();
     if (Status s = ComputeStandings(m_db, planId, 1, spieltage, afterMatchday); !s)
         return s;
+    if (Status s = sealSave(m_db, planId, kept.value()); !s)
+        return s;
     if (Status s = tx.commit(); !s)
         return s;
     m_changed = false;
     return showMatchday();
+}
+
+Result<std::optional<QDateTime>> SelectedPlan::lastSave() const
+{
+    if (planId == 0)
+        return std::optional<QDateTime>();
+    return season::lastSave(m_db, planId);
+}
+
+Status SelectedPlan::undoLastSave()
+{
+    if (planId == 0)
+        return Status::success();
+    if (Status s = season::undoLastSave(m_db, planId); !s)
+        return s;
+    m_changed = false;
+    return showMatchday();
+}
+
+Status SelectedPlan::discardTyping()
+{
+    m_changed = false;
+    return showMatchday();
+}
+
+QString SelectedPlan::rankingRuleLine() const
+{
+    if (planId == 0)
+        return {};
+    const bool deductions =
+        std::any_of(teams.cbegin(), teams.cend(), [](const PlanTeam &t) { return t.abzug != 0; });
+    return rankingRule({winValue(), tordifferenz}, deductions);
 }
 
 } // namespace vm::season

@@ -6,11 +6,13 @@
 #include "platform/Result.h"
 #include "season/MatchdayModels.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vm::season {
 
@@ -84,6 +86,17 @@ public:
     // are skipped), recomputes the whole season, shows the matchday again.
     // afterMatchday: called by the computation after each matchday.
     Status saveResults(const std::function<void(int)> &afterMatchday = {});
+
+    // ---- one step back (kept in the database per plan)
+    // When the shown plan was last saved, while that save can be taken back.
+    Result<std::optional<QDateTime>> lastSave() const;
+    // Results and tables as before the last save; the matchday shown again.
+    Status undoLastSave();
+    // Drops what was typed since the last save; the matchday shown again.
+    Status discardTyping();
+
+    // The order of the plan's table in one line ("Reihenfolge: mehr Punkte, ...").
+    QString rankingRuleLine() const;
 
     StoredPlansModel &storedPlans() { return m_stored; }
     PlanGridModel &planModel() { return m_plan; }

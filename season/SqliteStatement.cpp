@@ -2,6 +2,7 @@
 
 #include "core/Sql.h"
 
+#include <QByteArray>
 #include <QSqlError>
 #include <sqlite3.h>
 
@@ -96,6 +97,40 @@ bool Statement::next()
 int Statement::intAt(int column) const { return sqlite3_column_int(m_stmt, column); }
 qint64 Statement::int64At(int column) const { return sqlite3_column_int64(m_stmt, column); }
 bool Statement::isNullAt(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+void Statement::appendRowTo(QByteArray &out) const
+{
+    const int columns = sqlite3_column_count(m_stmt);
+    for (int c = 0; c < columns; ++c) {
+        const int type = sqlite3_column_type(m_stmt, c);
+        out.append(char(type));
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(m_stmt, c);
+            out.append(reinterpret_cast<const char *>(&v), sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(m_stmt, c);
+            out.append(reinterpret_cast<const char *>(&v), sizeof v);
+            break;
+        }
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const void *p = type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(m_stmt, c))
+                                                : sqlite3_column_blob(m_stmt, c);
+            const int n = sqlite3_column_bytes(m_stmt, c);
+            out.append(reinterpret_cast<const char *>(&n), sizeof n);
+            if (p && n > 0)
+                out.append(static_cast<const char *>(p), n);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
 qint64 Statement::lastInsertId(QSqlDatabase db)
 {
     sqlite3 *h = sql::handle(db);

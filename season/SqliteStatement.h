@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+class QByteArray;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -41,6 +42,8 @@ public:
     int intAt(int column) const;
     qint64 int64At(int column) const;
     bool isNullAt(int column) const;
+    // Appends every column of the current row as stored (storage class and bytes), for change checks.
+    void appendRowTo(QByteArray &out) const;
 
     // Row id of the connection's last INSERT.
     static qint64 lastInsertId(QSqlDatabase db);

@@ -7,9 +7,11 @@
 #include "platform/cab/Cab.h"
 #include "sheets/SheetFile.h"
 #include "sheets/SheetRules.h"
+#include "sheets/SheetUploads.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -239,7 +241,8 @@ Notice uploadSheet(const UploadRequest &given, const UploadServer &server)
                     .arg(QDir::toNativeSeparators(given.sheetFile)),
                 Icon::Error};
     r.passNumbers.clear();
-    for (const QStringList &player : storedSheetPlayers(stored.readAll()))
+    const QByteArray sheetBytes = stored.readAll();
+    for (const QStringList &player : storedSheetPlayers(sheetBytes))
         r.passNumbers << player.value(1);
     stored.close();
 
@@ -287,7 +290,17 @@ Notice uploadSheet(const UploadRequest &given, const UploadServer &server)
                 Icon::Error};
     if (!ok)
         return failed;
-    const QString note = indexTexts(r).note();
+    QString note = indexTexts(r).note();
+    // Remembered for the overview: which saved sheets the server holds as they are.
+    if (r.db.isValid()) {
+        const Status noted = recordUpload(r.db, {plan.remoteSheet, QFileInfo(r.sheetFile).absoluteFilePath(),
+                                                 sheetChecksum(sheetBytes), QDateTime(r.today, QTime::currentTime())});
+        if (!noted)
+            note += (note.isEmpty() ? QString() : QStringLiteral("\n\n"))
+                + QStringLiteral("Das Hochladen konnte nicht vermerkt werden; die Übersicht führt den Meldebogen "
+                                 "weiter als nicht hochgeladen. ")
+                + noted.error();
+    }
     return {kUploadCaption,
             QStringLiteral("Der Mannschafts-Meldebogen wurde auf dem Server gespeichert !")
                 + (note.isEmpty() ? QString() : QStringLiteral("\n\n") + note),

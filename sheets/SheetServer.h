@@ -87,6 +87,7 @@ struct UploadRequest {
     QStringList passNumbers;  // counted by planUpload; uploadSheet takes them from sheetFile
     QString clubNumber;       // of the club record
     QDate today;
+    QSqlDatabase db;          // a successful upload is remembered here (MeldebogenServer); invalid: not
 };
 
 // What the upload does on the server; the default runs ServerConnect, the

@@ -201,9 +201,13 @@ void TSicherStart::btnSicherungClick()
     }
     app().club.backupFolder = m_target;
     const Status stored = backup::storeTargetFolder(dbFile, m_target);
+    // The overview tells when the last backup was made.
+    const Status noted = backup::storeLastBackup(dbFile, written.value(), QDateTime(m_today, QTime::currentTime()));
     busy.release();
     if (!stored)
         Messages::error(kCaptionBackup, stored.error());
+    else if (!noted)
+        Messages::error(kCaptionBackup, noted.error());
     Messages::info(kCaptionBackup, QStringLiteral("Die Datensicherung wurde ausgeführt.\n\n\nDie Sicherungsdatei\n\n")
                                        + m_archiveName + QStringLiteral("\n\nwurde in den Ordner\n\n") + shown(m_target)
                                        + QStringLiteral("\n\ngespeichert!\n"));

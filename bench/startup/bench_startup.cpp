@@ -6,6 +6,8 @@
 #include "app/StartRescue.h"
 #include "app/TStart.h"
 #include "core/DbSafety.h"
+#include "core/Sql.h"
+#include "overview/Overview.h"
 #include "platform/ui/QtMessages.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ int child(int argc, char **argv, Mode mode)
         // As main() does it: a missing register's copy, then the damage check.
         const vm::Folders folders = vm::Folders::fromProgramFolder(vm::Folders::locateProgramFolder());
         (void)vm::dbsafety::findRecoverable(folders);
-        if (!vm::rescueDamagedRegister(folders))
+        if (!vm::rescueDamagedRegister(folders, true))
             return 1;
         window = new vm::TStart();
     } else {
@@ -160,14 +162,25 @@ int main(int argc, char **argv)
         homes.push_back(home);
     }
     runOnce(self, "bare", empty);
+    // The first register again, with the overview chosen as the start page.
+    const QString overviewHome = dir.path() + QStringLiteral("/%1MB-Uebersicht/").arg(sizes.front());
+    copyTree(homes.front(), overviewHome);
+    {
+        vm::sql::Connection db(overviewHome + "Daten/Velmora.mad");
+        if (!db.isOpen() || !vm::overview::storeShowAtStart(db.db(), true).ok())
+            return 1;
+    }
+    runOnce(self, "velmora", overviewHome);
 
-    std::vector<double> bare, floor;
+    std::vector<double> bare, floor, text, overview;
     std::vector<std::vector<double>> velmora(sizes.size());
     for (int i = 0; i < runs; ++i) {
         bare.push_back(runOnce(self, "bare", empty));
         floor.push_back(runOnce(self, "velmora", empty));
         for (size_t k = 0; k < sizes.size(); ++k)
             velmora[k].push_back(runOnce(self, "velmora", homes[k]));
+        text.push_back(runOnce(self, "text", empty));
+        overview.push_back(runOnce(self, "velmora", overviewHome));
     }
     const double f = median(floor);
     std::printf("start-up to first paint (median of %d): empty register %.1f ms (bare window %.1f ms)\n", runs, f,
@@ -178,5 +191,11 @@ int main(int argc, char **argv)
         std::printf("  %6.1f MB register: %.1f ms, ratio %.2f (aim <= 1.5)%s\n", bytes / 1e6, v, v / f,
                     v / f > 1.5 ? "  MISSES" : "");
     }
+    const double t = median(text);
+    const double o = median(overview);
+    std::printf("  overview as start page, %.1f MB register: %.1f ms, ratio %.2f to a window drawing a text "
+                "(%.1f ms) (aim <= 1.5)%s, %.2f to the empty register\n",
+                QFileInfo(overviewHome + "Daten/Velmora.mad").size() / 1e6, o, o / t, t, o / t > 1.5 ? "  MISSES" : "",
+                o / f);
     return 0;
 }

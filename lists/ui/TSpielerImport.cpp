@@ -4,7 +4,9 @@
 
 #include "core/Global.h"
 #include "core/TDM.h"
+#include "core/widgets/ChildWindow.h"
 #include "core/widgets/FormLook.h"
+#include "lists/ui/TMitgliederImport.h"
 #include "platform/Messages.h"
 
 #include <QDir>
@@ -116,6 +118,7 @@ TSpielerImport::TSpielerImport(TDM &dm, const ClubIdentity &club, QWidget *paren
     connect(ui->btnExport, &QPushButton::clicked, this, &TSpielerImport::btnExportClick);
     connect(ui->btnImport, &QPushButton::clicked, this, &TSpielerImport::btnImportClick);
     connect(ui->btnHilfe, &QPushButton::clicked, this, &TSpielerImport::btnHilfeClick);
+    connect(ui->btnMitgliederliste, &QPushButton::clicked, this, &TSpielerImport::btnMitgliederlisteClick);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TSpielerImport::btnHilfeClick);
 
@@ -160,6 +163,21 @@ void TSpielerImport::btnImportClick()
 }
 
 void TSpielerImport::btnHilfeClick() { Messages::openUrl(QUrl(QStringLiteral("help:%1").arg(kHelpTopic))); }
+
+void TSpielerImport::btnMitgliederlisteClick()
+{
+    bool stored = false;
+    {
+        // The season of the age classes follows the same rule as the program's start.
+        TMitgliederImport window(m_dm, m_club, seasonForDate(m_today.year(), m_today.month()), this, m_today);
+        openChild(this, window);
+        stored = window.stored();
+    }
+    if (stored) {
+        m_imported = true;
+        fillExportGrid();
+    }
+}
 
 // ---------------------------------------------------------------- export
 

@@ -42,6 +42,8 @@ public:
     void openFile(int row);
     void AdvGlowButton2Click();
     void btnHilfeClick();
+    // The member-list import; afterwards the export list shows the register as it is.
+    void btnMitgliederlisteClick();
 
 private:
     void fillExportGrid();

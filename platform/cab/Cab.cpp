@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <vector>
 #include <zlib.h>
@@ -558,16 +559,21 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
 
 namespace {
 
+// Takes the bytes of an entry in order; false stops the reading.
+using Sink = std::function<bool(const char *data, qsizetype size)>;
+
 // Reads the entry straight from the archive file in its data blocks (stored or
-// MSZIP) and hashes it as it goes, so memory stays the same whatever its size.
-// Empty when the archive uses something this reader does not know (another
-// compression, a set of several cabinets): the caller then unpacks as before.
-std::optional<Result<QByteArray>> streamedSha256(const QString &archivePath, const QString &name, const QString &broken)
+// MSZIP) and hands them to `sink` as it goes, so memory stays the same whatever
+// its size. Empty when the archive uses something this reader does not know
+// (another compression, a set of several cabinets): the caller then unpacks as
+// before. A sink that stops gives a failure.
+std::optional<Status> streamEntry(const QString &archivePath, const QString &name, const QString &broken,
+                                  const Sink &sink)
 {
     QFile f(archivePath);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    auto bad = [&] { return std::optional<Result<QByteArray>>(Result<QByteArray>::failure(broken)); };
+    auto bad = [&] { return std::optional<Status>(Status::failure(broken)); };
     auto u16 = [](const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8; };
     auto u32 = [](const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; };
     uchar h[36];
@@ -630,7 +636,6 @@ std::optional<Result<QByteArray>> streamedSha256(const QString &archivePath, con
         ~ZEnd() { if (on) inflateEnd(z); }
     } zend{&z, fo.type == 1};
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray in(65536, Qt::Uninitialized), out(32768, Qt::Uninitialized), history;
     qint64 position = 0, hashed = 0;
     const qint64 end = offset + size;
@@ -668,23 +673,21 @@ std::optional<Result<QByteArray>> streamedSha256(const QString &archivePath, con
         }
         const qint64 from = std::max(position, offset), to = std::min(position + qint64(unpacked), end);
         if (to > from) {
-            hash.addData(QByteArrayView(block + (from - position), qsizetype(to - from)));
+            if (!sink(block + (from - position), qsizetype(to - from)))
+                return std::optional<Status>(Status::failure(broken));
             hashed += to - from;
         }
         position += unpacked;
     }
     if (hashed != size)
         return bad();
-    return std::optional<Result<QByteArray>>(hash.result());
+    return std::optional<Status>(Status::success());
 }
 
-} // namespace
-
-Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
+// The one entry of that name in a loaded archive, and its size.
+Result<std::pair<GCabFile *, qint64>> findEntry(Loaded &loaded, const QString &archivePath, const QString &name)
 {
-    Loaded loaded;
-    if (Status s = load(archivePath, nullptr, loaded); !s)
-        return Result<QByteArray>::failure(s.error());
+    using Found = Result<std::pair<GCabFile *, qint64>>;
     GCabFile *wanted = nullptr;
     qint64 size = 0;
     GPtrArray *folders = gcab_cabinet_get_folders(loaded.cabinet.get());
@@ -696,8 +699,8 @@ Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
                 continue;
             if (wanted) {
                 g_slist_free(files);
-                return Result<QByteArray>::failure(QStringLiteral("Das Archiv \"%1\" enthält die Datei \"%2\" mehrfach.")
-                                                       .arg(QDir::toNativeSeparators(archivePath), name));
+                return Found::failure(QStringLiteral("Das Archiv \"%1\" enthält die Datei \"%2\" mehrfach.")
+                                          .arg(QDir::toNativeSeparators(archivePath), name));
             }
             wanted = f;
             size = qint64(gcab_file_get_size(f));
@@ -705,10 +708,14 @@ Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
         g_slist_free(files);
     }
     if (!wanted)
-        return Result<QByteArray>::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datei \"%2\".")
-                                               .arg(QDir::toNativeSeparators(archivePath), name));
-    if (auto streamed = streamedSha256(archivePath, name, damaged(archivePath)))
-        return *streamed;
+        return Found::failure(QStringLiteral("Das Archiv \"%1\" enthält keine Datei \"%2\".")
+                                  .arg(QDir::toNativeSeparators(archivePath), name));
+    return std::make_pair(wanted, size);
+}
+
+// The entry unpacked in memory by libgcab (archives the streaming reader does not know).
+Result<QByteArray> entryInMemory(Loaded &loaded, const QString &archivePath, GCabFile *wanted, qint64 size)
+{
     // Without a target folder libgcab unpacks into memory; only the wanted entry is taken.
     GErrorGuard err;
     auto onlyWanted = [](GCabFile *file, gpointer data) -> gboolean { return file == data; };
@@ -719,7 +726,59 @@ Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
     const auto *data = bytes ? static_cast<const char *>(g_bytes_get_data(bytes, &got)) : nullptr;
     if (qint64(got) != size)
         return Result<QByteArray>::failure(damaged(archivePath));
-    return QCryptographicHash::hash(QByteArrayView(data, qsizetype(got)), QCryptographicHash::Sha256);
+    return QByteArray(data, qsizetype(got));
+}
+
+} // namespace
+
+Result<QByteArray> entrySha256(const QString &archivePath, const QString &name)
+{
+    Loaded loaded;
+    if (Status s = load(archivePath, nullptr, loaded); !s)
+        return Result<QByteArray>::failure(s.error());
+    const auto found = findEntry(loaded, archivePath, name);
+    if (!found)
+        return Result<QByteArray>::failure(found.error());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const char *data, qsizetype size) {
+        hash.addData(QByteArrayView(data, size));
+        return true;
+    };
+    if (auto streamed = streamEntry(archivePath, name, damaged(archivePath), add))
+        return *streamed ? Result<QByteArray>(hash.result()) : Result<QByteArray>::failure(streamed->error());
+    const auto whole = entryInMemory(loaded, archivePath, found->first, found->second);
+    if (!whole)
+        return whole;
+    return QCryptographicHash::hash(whole.value(), QCryptographicHash::Sha256);
+}
+
+Result<bool> entryMatchesFile(const QString &archivePath, const QString &name, const QString &file)
+{
+    Loaded loaded;
+    if (Status s = load(archivePath, nullptr, loaded); !s)
+        return Result<bool>::failure(s.error());
+    const auto found = findEntry(loaded, archivePath, name);
+    if (!found)
+        return Result<bool>::failure(found.error());
+    QFile original(file);
+    if (!original.open(QIODevice::ReadOnly) || original.size() != found->second)
+        return false;
+    QByteArray chunk;
+    bool same = true;
+    const auto compare = [&](const char *data, qsizetype size) {
+        chunk.resize(size);
+        same = original.read(chunk.data(), size) == size && std::memcmp(chunk.constData(), data, size_t(size)) == 0;
+        return same;
+    };
+    if (auto streamed = streamEntry(archivePath, name, damaged(archivePath), compare)) {
+        if (!*streamed && same)
+            return Result<bool>::failure(streamed->error());
+        return same;
+    }
+    const auto whole = entryInMemory(loaded, archivePath, found->first, found->second);
+    if (!whole)
+        return Result<bool>::failure(whole.error());
+    return compare(whole.value().constData(), whole.value().size());
 }
 
 } // namespace vm::cab

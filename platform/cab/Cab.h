@@ -51,6 +51,10 @@ Status extractAll(const QString &archivePath, const QString &targetFolder, const
 // SHA-256 of the entry `name` (compared without regard to case), unpacked in
 // memory and checked against the archive's size field; nothing goes to disk.
 Result<QByteArray> entrySha256(const QString &archivePath, const QString &name);
+// Whether the entry `name` holds exactly the bytes of `file` (false also when the
+// file cannot be read), compared block by block as the entry is unpacked: no
+// hash, nothing on disk. Fails when the archive is damaged or lacks the entry.
+Result<bool> entryMatchesFile(const QString &archivePath, const QString &name, const QString &file);
 
 // True for a name that can be used as a file name inside one folder.
 bool isBareName(const QString &name);

@@ -25,6 +25,15 @@ int DatasetData::column(const QString &name) const
     return index.value(key, -1);
 }
 
+int DatasetData::rowCount() const { return source ? source->count() : int(rows.size()); }
+
+const QVector<QVariant> *DatasetData::row(int r) const
+{
+    if (source)
+        return source->row(r);
+    return r >= 0 && r < rows.size() ? &rows[r] : nullptr;
+}
+
 namespace {
 
 // Stands for the page count until the last page is known.
@@ -143,7 +152,8 @@ public:
             return false;
         }
         const int r = m_row.value(key, 0);
-        out = r < it->rows.size() && c < it->rows[r].size() ? it->rows[r][c] : QVariant();
+        const QVector<QVariant> *row = it->row(r);
+        out = row && c < row->size() ? row->at(c) : QVariant();
         return true;
     }
 
@@ -501,7 +511,8 @@ private:
         const int groups = int(m.groupHeaders.size());
         if (m_dataRow < 0) {
             m_dataKey = m.dataset.toLower();
-            m_dataRows = m_dataKey.isEmpty() ? 1 : int(m_in.datasets.value(m_dataKey).rows.size());
+            const auto data = m_in.datasets.constFind(m_dataKey);
+            m_dataRows = m_dataKey.isEmpty() ? 1 : data == m_in.datasets.constEnd() ? 0 : data->rowCount();
             m_reprintBefore = int(m_reprint.size());
             for (const Band &h : m.headers) {
                 printBand(h);

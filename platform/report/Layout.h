@@ -19,6 +19,15 @@
 
 namespace vm::report {
 
+// Rows handed out as the layout reaches them, so a preview's first page waits
+// only for its own rows.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int count() const = 0;
+    virtual const QVector<QVariant> *row(int index) = 0; // null past the end
+};
+
 struct DatasetData {
     QString name;
     QString table;
@@ -26,9 +35,12 @@ struct DatasetData {
     QHash<QString, int> index;                 // lower-case column -> position
     QHash<QString, QString> aliases;           // lower-case alias -> column
     QVector<QVector<QVariant>> rows;
+    std::shared_ptr<RowSource> source;         // when set, the rows come from it instead
 
     void setColumns(const QStringList &names);
     int column(const QString &name) const;     // alias or column name, -1 when unknown
+    int rowCount() const;
+    const QVector<QVariant> *row(int index) const;
 };
 
 struct VariableSetting {

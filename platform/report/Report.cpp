@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <limits>
+#include <memory>
 
 namespace vm::report {
 
@@ -169,6 +170,46 @@ void Report::setExportFolder(const QString &folder) { m_exportFolder = folder; }
 
 namespace {
 
+// The rows of a table, read forward as the layout asks for them; the statement
+// ends (and lets go of the file) once the last row is read.
+class TableRows : public RowSource {
+public:
+    // `count` below zero: not known, every row is read now.
+    TableRows(std::unique_ptr<QSqlQuery> query, int columns, int count)
+        : m_query(std::move(query)), m_columns(columns), m_count(count)
+    {
+        if (m_count < 0) {
+            m_count = std::numeric_limits<int>::max();
+            row(m_count - 1);
+            m_count = int(m_rows.size());
+        }
+        m_rows.reserve(m_count);
+    }
+    int count() const override { return m_count; }
+    const QVector<QVariant> *row(int index) override
+    {
+        while (m_query && index >= m_rows.size()) {
+            if (!m_query->next()) {
+                m_query.reset();
+                break;
+            }
+            QVector<QVariant> row(m_columns);
+            for (int i = 0; i < m_columns; ++i)
+                row[i] = m_query->value(i);
+            m_rows.append(std::move(row));
+        }
+        if (m_query && m_rows.size() >= m_count)
+            m_query.reset();
+        return index >= 0 && index < m_rows.size() ? &m_rows[index] : nullptr;
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    int m_columns = 0;
+    int m_count = 0;
+    QVector<QVector<QVariant>> m_rows;
+};
+
 Status readTable(const QSqlDatabase &db, const QString &dataset, const QString &table, DatasetData &out)
 {
     out.name = dataset;
@@ -182,26 +223,24 @@ Status readTable(const QSqlDatabase &db, const QString &dataset, const QString &
     // statement prepared on this one's old schema would come back with other
     // columns, which Qt's SQLite driver does not survive. A first statement of
     // one fixed column on the table makes the connection load the new schema.
+    // It also gives the row count, so the rows themselves can follow the layout.
+    int count = -1;
     {
-        QSqlQuery count(db);
-        count.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(quotedTable));
+        QSqlQuery counted(db);
+        if (counted.exec(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(quotedTable)) && counted.next())
+            count = counted.value(0).toInt();
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quotedTable)))
+    auto q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->exec(QStringLiteral("SELECT * FROM \"%1\"").arg(quotedTable)))
         return Status::failure(QStringLiteral("Die Tabelle \"%1\" für den Datensatz \"%2\" kann nicht gelesen werden: %3")
-                                   .arg(table, dataset, q.lastError().text()));
-    const QSqlRecord rec = q.record();
+                                   .arg(table, dataset, q->lastError().text()));
+    const QSqlRecord rec = q->record();
     QStringList cols;
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);
     out.setColumns(cols);
-    while (q.next()) {
-        QVector<QVariant> row(cols.size());
-        for (int i = 0; i < cols.size(); ++i)
-            row[i] = q.value(i);
-        out.rows.append(std::move(row));
-    }
+    out.source = std::make_shared<TableRows>(std::move(q), int(cols.size()), count);
     return Status::success();
 }
 
@@ -219,7 +258,7 @@ Status Report::readInput(LayoutInput &in)
         const auto aliases = m_aliases.value(it.key());
         for (auto a = aliases.cbegin(); a != aliases.cend(); ++a)
             d.aliases.insert(a.key(), a.value());
-        m_rowCounts.insert(it.key(), int(d.rows.size()));
+        m_rowCounts.insert(it.key(), d.rowCount());
         in.datasets.insert(it.key(), std::move(d));
     }
     in.texts = m_texts;

@@ -34,8 +34,9 @@ void fitToScreen(QWidget *window, const QSize &wanted)
     window->resize(size);
     const QScreen *screen = screenOf(window);
     if (!window->parentWidget() && screen) {
-        QRect r(QPoint(0, 0), window->size());
-        r.moveCenter(screen->availableGeometry().marginsRemoved(kFrame).center());
+        // move() places the frame, not the client area: the frame is centred.
+        QRect r(QPoint(0, 0), window->size().grownBy(kFrame));
+        r.moveCenter(screen->availableGeometry().center());
         window->move(r.topLeft());
     }
 }

@@ -299,6 +299,10 @@ void TabSpieler::connectEdits()
         m_alert->dismiss();
         Q_EMIT exchangeRequested();
     });
+    connect(ui->btnMitgliederliste, &QPushButton::clicked, this, [this] {
+        m_alert->dismiss();
+        Q_EMIT memberImportRequested();
+    });
     connect(ui->DBAdvEditBtn1, &QToolButton::clicked, this, &TabSpieler::DBAdvEditBtn1ClickBtn);
 
     connect(ui->btnSpielerAuswahl, &QPushButton::clicked, this, &TabSpieler::btnSpielerAuswahlClick);
@@ -524,6 +528,27 @@ void TabSpieler::btnAuswahlSchliessenClick()
 // ---------------------------------------------------------------- the current player
 
 int TabSpieler::currentRow() const { return m_mode == Mode::Insert ? -1 : m_shownRow; }
+
+bool TabSpieler::showPlayer(qint64 playerId)
+{
+    const auto rowOfPlayer = [this, playerId] {
+        const int column = m_model->fieldIndex(QStringLiteral("LfdNr"));
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->index(row, column).data().toLongLong() == playerId)
+                return row;
+        return -1;
+    };
+    int row = rowOfPlayer();
+    if (row < 0 && ui->cmbAltersklasse3->currentIndex() != 0) {
+        ui->cmbAltersklasse3->setCurrentIndex(0);
+        Spielerauswahl();
+        row = rowOfPlayer();
+    }
+    if (row < 0)
+        return false;
+    selectRow(row);
+    return true;
+}
 
 void TabSpieler::selectRow(int row)
 {

@@ -52,6 +52,10 @@ public:
     FadingAlert *alert() const { return m_alert; }
     // The row of the player whose edits are shown; -1 for none or a new player.
     int currentRow() const;
+    // Shows the player (Spieler.LfdNr) as the current one; when the stored
+    // selection hides the player, all age classes are shown first. False when
+    // the player is still not in the grid.
+    bool showPlayer(qint64 playerId);
     bool isInserting() const { return m_mode == Mode::Insert; }
 
 Q_SIGNALS:
@@ -59,6 +63,8 @@ Q_SIGNALS:
     void printRequested();
     void passApplicationRequested();
     void exchangeRequested();
+    // The member-list import is a lists window: the frame opens it.
+    void memberImportRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

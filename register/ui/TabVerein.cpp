@@ -80,7 +80,7 @@ TabVerein::TabVerein(TDM &dm, ClubIdentity &club, QWidget *parent)
     delete taken.labelItem;
     delete taken.fieldItem;
     ui->layPage->removeWidget(ui->lblHeading);
-    // Row 0 is the space above the form that a tall window fills.
+    // Both headings on one row, right under the toolbar.
     ui->layPage->addWidget(ui->lblHeading, 1, 0);
     ui->layPage->addWidget(ui->lblVorstand, 1, 1);
     setObjectName(QStringLiteral("TabVerein1"));

@@ -188,8 +188,10 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
             &TSpielbetrieb::resultsCurrentChanged);
     // Whatever changed a goal cell (typing, a pasted text) may be saved.
     connect(&results, &QAbstractItemModel::dataChanged, this, [this] {
-        if (m_plan.resultsChanged())
+        if (m_plan.resultsChanged()) {
             ui->btnErgSpeichern->setEnabled(true);
+            offerTypingUndo();
+        }
     });
 
     // Table.
@@ -218,6 +220,7 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     ui->lblSpeichern->hide();
     ui->lblSpielfrei->hide();
     ui->btnErgSpeichern->setEnabled(false);
+    ui->btnRueckgaengig->setEnabled(false);
 
     connect(ui->btnStaffelladen, &QToolButton::clicked, this, &TSpielbetrieb::btnStaffelLadenClick);
     connect(ui->btnSpielplanImportieren, &QToolButton::clicked, this, &TSpielbetrieb::btnSpielplanImportierenClick);
@@ -232,6 +235,7 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
     connect(ui->G, &QTableView::doubleClicked, this, [this] { btnPlanLadenClick(); });
     connect(ui->btnPlanLoeschen, &QPushButton::clicked, this, &TSpielbetrieb::btnPlanLoeschenClick);
     connect(ui->btnErgSpeichern, &QPushButton::clicked, this, &TSpielbetrieb::btnErgSpeichernClick);
+    connect(ui->btnRueckgaengig, &QPushButton::clicked, this, &TSpielbetrieb::btnRueckgaengigClick);
     connect(ui->btnVereinsspielePlan, &QPushButton::clicked, this, &TSpielbetrieb::btnVereinsspieleClick);
     connect(ui->btnVereinsspieleErg, &QPushButton::clicked, this, &TSpielbetrieb::btnVereinsspieleClick);
     connect(ui->btnVereinsspieleTab, &QPushButton::clicked, this, &TSpielbetrieb::btnVereinsspieleClick);
@@ -258,6 +262,8 @@ TSpielbetrieb::TSpielbetrieb(TDM &dm, QWidget *parent, const QDate &today)
             const int day = m_plan.currentMatchday();
             if (report(m_plan.load(m_plan.planId, app().club.number, app().ageClassNames)))
                 report(m_plan.goToMatchday(day));
+            // The import may have taken the step back away.
+            showHeadings();
             refreshSeries();
         }
     };
@@ -338,6 +344,61 @@ void TSpielbetrieb::btnErgSpeichernClick()
     if (was.isValid() && ui->PageControl->currentWidget() == ui->TabErgebnisse
         && was.row() < m_plan.resultsModel().rowCount())
         ui->GErg->setCurrentIndex(m_plan.resultsModel().index(was.row(), was.column()));
+}
+
+void TSpielbetrieb::btnRueckgaengigClick()
+{
+    commitResultsEdit();
+    if (m_plan.resultsChanged()) {
+        // Typing not yet saved goes first; the step back of the last save stays.
+        report(m_plan.discardTyping());
+        ui->btnErgSpeichern->setEnabled(false);
+        showHeadings();
+        startResultsEntry();
+        return;
+    }
+    const auto last = m_plan.lastSave();
+    if (!report(last.status()) || !last->has_value()) {
+        updateUndo();
+        return;
+    }
+    const QDateTime at = last->value();
+    const QString question =
+        QStringLiteral("Soll das Speichern der Ergebnisse vom %1 um %2 Uhr zurückgenommen werden ?\n\n"
+                       "Die Ergebnisse und Tabellen dieses Spielplans werden wieder so, wie sie davor waren.")
+            .arg(at.toString(QStringLiteral("dd.MM.yyyy")), at.toString(QStringLiteral("hh:mm")));
+    if (Messages::ask(kCaption, question, Yes | No, No) == Yes) {
+        BusyCursor busy;
+        const Status s = m_plan.undoLastSave();
+        busy.release();
+        report(s);
+        ui->btnErgSpeichern->setEnabled(false);
+        showHeadings();
+        refreshSeries();
+    }
+    startResultsEntry();
+}
+
+void TSpielbetrieb::offerTypingUndo()
+{
+    ui->btnRueckgaengig->setEnabled(true);
+    ui->btnRueckgaengig->setToolTip(QStringLiteral("Die noch nicht gespeicherten Eingaben verwerfen"));
+}
+
+void TSpielbetrieb::updateUndo()
+{
+    if (m_plan.resultsChanged()) {
+        offerTypingUndo();
+        return;
+    }
+    const auto last = m_plan.lastSave();
+    const bool can = last.ok() && last->has_value();
+    ui->btnRueckgaengig->setEnabled(can);
+    ui->btnRueckgaengig->setToolTip(
+        can ? QStringLiteral("Das Speichern vom %1 um %2 Uhr zurücknehmen: Ergebnisse und Tabellen wie davor")
+                  .arg(last->value().toString(QStringLiteral("dd.MM.yyyy")),
+                       last->value().toString(QStringLiteral("hh:mm")))
+            : QStringLiteral("Nichts rückgängig zu machen"));
 }
 
 // ---------------------------------------------------------------- plan list
@@ -422,6 +483,32 @@ void TSpielbetrieb::btnPlanLadenClick()
     enableToolbar(true);
     showHeadings();
     btnTabellenClick();
+}
+
+bool TSpielbetrieb::openAt(int planId, int matchday, bool results)
+{
+    const auto stored = std::find_if(m_allPlans.cbegin(), m_allPlans.cend(),
+                                     [planId](const season::StoredPlan &p) { return p.idNr == planId; });
+    if (stored == m_allPlans.cend())
+        return false;
+    // The plan's season and every age class, so its row is in the list.
+    app().currentSeason = stored->season;
+    ListStoredPlans();
+    for (int row = 0; row < m_plan.storedPlans().rowCount(); ++row) {
+        if (m_plan.storedPlans().plan(row).idNr != planId)
+            continue;
+        ui->G->selectRow(row);
+        btnPlanLadenClick();
+        if (m_plan.planId != planId)
+            return false;
+        navigate([this, matchday] { return m_plan.goToMatchday(matchday); });
+        if (results)
+            btnErgebnisseClick();
+        else
+            btnSpielplanClick();
+        return true;
+    }
+    return false;
 }
 
 void TSpielbetrieb::btnPlanLoeschenClick()
@@ -606,6 +693,8 @@ void TSpielbetrieb::showHeadings()
     const QString bye = m_plan.byeText();
     ui->lblSpielfrei->setText(QStringLiteral("spielfrei: ") + bye);
     ui->lblSpielfrei->setVisible(!bye.isEmpty() && ui->PageControl->currentWidget() == ui->TabPlan);
+    ui->lblReihenfolge->setText(m_plan.rankingRuleLine());
+    updateUndo();
 }
 
 void TSpielbetrieb::syncMatchdayBox()
@@ -708,6 +797,7 @@ bool TSpielbetrieb::resultsKey(QWidget *editor, QKeyEvent *event)
         return true;
     m_plan.setResultsChanged(true);
     ui->btnErgSpeichern->setEnabled(true);
+    offerTypingUndo();
     if (key == EntryKey::Accept) {
         if (!enter)
             return false;

@@ -35,6 +35,9 @@ public:
     void btnStaffelLadenClick();
     void ListStoredPlans();
     void btnPlanLadenClick();
+    // Loads a stored plan and shows one of its matchdays, on the results page
+    // or the match plan; false when the plan is not stored.
+    bool openAt(int planId, int matchday, bool results);
     void btnPlanLoeschenClick();
     void btnSpielplanImportierenClick();
     void btnSpDruckClick();
@@ -44,6 +47,7 @@ public:
     void btnTabellenClick();
     void btnVereinsspieleClick();
     void btnErgSpeichernClick();
+    void btnRueckgaengigClick();
     void btnSerienClick();
     void btnEntwicklungClick();
     void btnMeldekennungDruckenClick();
@@ -74,6 +78,9 @@ private:
     // On the results page: the first goal cell current and editing.
     void startResultsEntry();
     void refreshSeries();
+    // "Rückgängig": offered for typing not yet saved, else for the plan's last save.
+    void updateUndo();
+    void offerTypingUndo();
     void commitResultsEdit();
     bool savePending();
     bool report(const Status &status);

@@ -803,6 +803,7 @@ void TMeldebogen::btnMeldAufServerClick()
         r.passNumbers << p[PlayerRow::PassNumber];
     r.clubNumber = m_club.number;
     r.today = m_today;
+    r.db = m_dm.db();
     BusyCursor transfer;
     const Notice result = uploadSheet(r);
     transfer.release();

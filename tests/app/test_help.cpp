@@ -134,7 +134,8 @@ TEST(Help, EveryTopicOfTheCodeHasAPageWithTitleAndPicture)
     const QMap<int, QString> topics = helpTopicsInSources(&unresolved);
     EXPECT_TRUE(unresolved.isEmpty()) << qPrintable(unresolved.join(QStringLiteral(", ")));
     // The windows of the frame, the sheets, the match operations, the lists and the backup.
-    for (int known : {2, 6, 7, 9, 10, 85, 115, 125, 135, 145, 155, 165, 175, 310, 330, 340, 350, 360, 370, 380, 420})
+    for (int known : {2, 6, 7, 9, 10, 85, 115, 125, 135, 145, 155, 157, 165, 175, 310, 330, 340, 350, 360, 370, 380,
+                      420})
         EXPECT_TRUE(topics.contains(known)) << known;
 
     QTemporaryDir cache;
@@ -291,7 +292,7 @@ TEST(Help, ContentsIndexAndSearchLeadToPages)
     }
     EXPECT_EQ(sections, QStringList({"Stammdaten", "Mannschafts-Meldebogen", "Spielbericht", "Spielbetrieb",
                                      "Listen und Austausch", "Hilfsprogramme"}));
-    EXPECT_EQ(pages, 21);
+    EXPECT_EQ(pages, 23);
     // A page chosen in the contents is shown.
     const QModelIndex tables = toc->index(3, 0, toc->index(3, 0, root));
     ASSERT_EQ(tables.data().toString(), QStringLiteral("Tabellen"));

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vm;
@@ -126,10 +127,38 @@ TEST(StartRescue, DamagedRegisterIsRepairedOrReplacedOrTheProgramEnds)
     }
 }
 
-// main()'s road: the damage check before the window, then the start with its
-// dated copy. The register is read whole once per start, and a player whose
-// values already agree is not written again; a damaged register is still refused.
-TEST(StartRescue, AStartChecksTheRegisterOnceAndRewritesNoAgreeingPlayer)
+// main()'s road: the header and schema read before the window, the window shown,
+// the whole file checked after the first paint. Returns the window's end.
+struct Road {
+    bool goOn = false;     // the check before the window let the start go on
+    bool ended = false;    // the window ended by itself (damage found, not mended)
+    bool restart = false;  // the register was mended: a new window is to start
+    int checksBeforePaint = -1;
+};
+
+Road startAsMainDoes(const Folders &folders)
+{
+    Road road;
+    const QString db = folders.data + "Velmora.mad";
+    road.goOn = rescueDamagedRegister(folders, true);
+    if (!road.goOn)
+        return road;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    EXPECT_FALSE(w.startupFailed());
+    road.checksBeforePaint = sql::damageChecks(db);
+    w.show();
+    for (int i = 0; i < 500 && w.startPending() && !w.mustEnd(); ++i)
+        QTest::qWait(10);
+    road.ended = w.mustEnd();
+    road.restart = w.restartRequested();
+    w.close();
+    return road;
+}
+
+// The register is read whole once per start, after the first paint, and a player
+// whose values already agree is not written again; a damaged register is still
+// refused, with the same offer as before the window and nothing written to it.
+TEST(StartRescue, AStartChecksTheRegisterOnceAfterThePaintAndRewritesNoAgreeingPlayer)
 {
     const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
     qputenv("VELMORA_MAKER_WWW", closed);
@@ -153,33 +182,57 @@ TEST(StartRescue, AStartChecksTheRegisterOnceAndRewritesNoAgreeingPlayer)
         test::runProgram("sqlite3", {db, "SELECT DISTINCT Passnummer FROM Geschrieben; DELETE FROM Geschrieben;"}, &out);
         return QString::fromUtf8(out.trimmed());
     };
-    const QString dated = folders.backup + "2012-03-31-Velmora.mad";
-    for (const char *expectWritten : {"K-99", ""}) {
-        SCOPED_TRACE(expectWritten);
-        messages.clear();
+    auto writtenEarlier = [&] {
         // Written in an earlier session, not a moment ago.
         QFile file(db);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-        file.close();
+    };
+    const QString dated = folders.backup + "2012-03-31-Velmora.mad";
+    for (const char *expectWritten : {"K-99", ""}) {
+        SCOPED_TRACE(expectWritten);
+        messages.clear();
+        writtenEarlier();
         const int before = sql::damageChecks(db);
         ASSERT_FALSE(dbsafety::findRecoverable(folders).has_value());
-        ASSERT_TRUE(rescueDamagedRegister(folders));
-        {
-            TStart w(nullptr, QDate(2012, 3, 31));
-            ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
-            w.close();
-        }
+        const Road road = startAsMainDoes(folders);
+        ASSERT_TRUE(road.goOn);
+        EXPECT_FALSE(road.ended) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(road.checksBeforePaint - before, 0);
         EXPECT_EQ(sql::damageChecks(db) - before, 1);
         EXPECT_TRUE(messages.messages().isEmpty()) << messages.texts().join("\n").toStdString();
         EXPECT_EQ(written(), QString::fromLatin1(expectWritten));
         EXPECT_EQ(players(dated), 31);
     }
 
+    // Damage inside the file: the window paints, then the offer comes; ended there,
+    // the file is as it was and no dated copy takes it in.
     damageAnIndex(db);
+    writtenEarlier();
+    const QByteArray damaged = hash(db);
+    const QByteArray datedBefore = hash(dated);
+    struct Case {
+        const char *name;
+        int answer; // 0 repair, 3 end
+        bool restart;
+    };
+    for (const Case &c : {Case{"end", 3, false}, Case{"repair", 0, true}}) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        messages.answerChoice(c.answer);
+        const Road road = startAsMainDoes(folders);
+        ASSERT_TRUE(road.goOn);
+        EXPECT_TRUE(road.ended);
+        EXPECT_EQ(road.restart, c.restart);
+        ASSERT_GE(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages().first().caption, "Datenbank beschädigt");
+        EXPECT_EQ(hash(dated), datedBefore);
+        if (!c.restart)
+            EXPECT_EQ(hash(db), damaged);
+    }
+    // Mended, the next window starts on it.
     messages.clear();
-    messages.answerChoice(3);
-    EXPECT_FALSE(rescueDamagedRegister(folders));
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.messages().first().caption, "Datenbank beschädigt");
+    const Road road = startAsMainDoes(folders);
+    EXPECT_FALSE(road.ended) << messages.texts().join("\n").toStdString();
+    EXPECT_EQ(players(db), 31);
 }

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -18,9 +19,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -607,26 +610,120 @@ TEST(TStart, PageKeepsAReadableWidthCentredInAWideWindow)
         EXPECT_LE(std::abs(r.left() - (area->width() - r.right() - 1)), 2) << "centred";
         auto *name = w.findChild<QLineEdit *>("edVName");
         EXPECT_LE(name->width(), 700);
-        // A tall window shares its spare height out above and below the form
-        // instead of leaving it all under the form.
+        // The form starts right under the toolbar however tall the window:
+        // spare height goes below it, never into a band above.
         auto *heading = w.findChild<QLabel *>("lblHeading");
-        auto *last = w.findChild<QLabel *>("lblPflicht");
-        const int above = heading->mapTo(stack, QPoint(0, 0)).y();
-        const int below = stack->height() - (last->mapTo(stack, QPoint(0, 0)).y() + last->height());
-        EXPECT_LE(below, 3 * above + 40) << above << " above, " << below << " below";
-        if (size.height() >= 1000)
-            EXPECT_GE(above, 80);
+        EXPECT_LE(heading->mapTo(stack, QPoint(0, 0)).y(), 16);
     }
-    // The other record pages stand at the same height, so switching does not jump.
+    // The other record pages stand as high, so switching does not jump.
     for (const auto &[page, heading] : {std::pair{int(PageAbteilungsleiter), "lblHeading"},
                                         std::pair{int(PagePlatz), "lblPlatz"}}) {
         w.showPage(page);
         QApplication::processEvents();
         const QWidget *label = w.builtPage(page)->findChild<QLabel *>(heading);
-        EXPECT_GE(label->mapTo(stack, QPoint(0, 0)).y(), 80) << heading;
+        EXPECT_LE(label->mapTo(stack, QPoint(0, 0)).y(), 16) << heading;
     }
     // The postcode of the department head is as short as the club's.
     EXPECT_LE(w.findChild<QLineEdit *>("AbtPLZ")->width(), 80);
+    w.close();
+}
+
+// After a child window closes, the toolbar is back as it was on the screen:
+// every button enabled with its picture, whether the main window stayed
+// behind the child or was hidden meanwhile.
+TEST(TStart, ToolbarShowsItsIconsAgainAfterAChildWindowCloses)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto *band = w.findChild<QWidget *>("Toolbar");
+    ASSERT_TRUE(band);
+    const QList<QToolButton *> buttons = band->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    // What the screen shows of the band (the window's backing store, not a fresh paint).
+    const auto shown = [&] {
+        QApplication::processEvents();
+        const QRect r(band->mapTo(&w, QPoint(0, 0)), band->size());
+        return w.screen()->grabWindow(w.winId(), r.x(), r.y(), r.width(), r.height()).toImage();
+    };
+    const QImage before = shown();
+    QSet<QRgb> colours;
+    for (int y = 0; y < before.height(); y += 2)
+        for (int x = 0; x < before.width(); x += 2)
+            colours << before.pixel(x, y);
+    ASSERT_GT(colours.size(), 20) << "the screen shows no pictures in the band";
+    for (const char *name : {"btnInfo", "btnSpielbetrieb"}) {
+        SCOPED_TRACE(name);
+        bool disabledMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            for (QToolButton *b : buttons)
+                disabledMeanwhile = disabledMeanwhile || !b->isEnabled();
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        w.findChild<QToolButton *>(name)->click();
+        EXPECT_FALSE(disabledMeanwhile);
+        ASSERT_TRUE(w.isVisible());
+        for (QToolButton *b : buttons) {
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+            EXPECT_FALSE(b->icon().pixmap(b->iconSize(), QIcon::Normal).isNull()) << b->objectName().toStdString();
+        }
+        EXPECT_EQ(shown(), before);
+    }
+    w.close();
+}
+
+// The skin box shows every skin's whole name, in every skin: long names on
+// two lines, none cut.
+TEST(TStart, SkinBoxShowsEveryNameWholeInEverySkin)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    auto *box = w.findChild<QComboBox *>("cmbSkin");
+    ASSERT_TRUE(box);
+    ASSERT_EQ(box->count(), 13);
+    const QFontMetrics fm = box->fontMetrics();
+    for (int skin = 0; skin < box->count(); ++skin) {
+        box->setCurrentIndex(skin);
+        w.cmbSkinClick(skin);
+        QApplication::processEvents();
+        SCOPED_TRACE(box->currentText().toStdString());
+        QStyleOptionComboBox opt;
+        opt.initFrom(box);
+        opt.editable = false;
+        opt.frame = true;
+        opt.subControls = QStyle::SC_All;
+        const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box);
+        for (int i = 0; i < box->count(); ++i) {
+            const QRect need = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, box->itemText(i));
+            EXPECT_TRUE(room.contains(need)) << box->itemText(i).toStdString() << " needs " << need.width() << "x"
+                                             << need.height() << ", the box has " << room.width() << "x" << room.height();
+            EXPECT_LE(need.height(), 2 * fm.lineSpacing()) << box->itemText(i).toStdString();
+        }
+        // The shown name's last word really stands on the second line.
+        box->setCurrentIndex(box->findText(QStringLiteral("Office 2007 Obsidian")));
+        const QImage shot = box->grab().toImage();
+        int ink = 0;
+        for (int y = room.center().y() + fm.height() / 2 + 1; y <= room.bottom(); ++y) {
+            const QColor ground = shot.pixelColor(room.left(), y);
+            for (int x = room.left(); x <= room.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                ink += std::max({std::abs(c.red() - ground.red()), std::abs(c.green() - ground.green()),
+                                 std::abs(c.blue() - ground.blue())}) > 60;
+            }
+        }
+        EXPECT_GT(ink, 10);
+        box->setCurrentIndex(skin);
+    }
     w.close();
 }
 

@@ -8,6 +8,7 @@
 #include "core/AppState.h"
 #include "lists/ui/TAdrDruck.h"
 #include "lists/ui/TSpielerDrucken.h"
+#include "lists/ui/TMitgliederImport.h"
 #include "lists/ui/TSpielerImport.h"
 #include "register/ui/RegisterPages.h"
 #include "season/SelectedPlan.h"
@@ -85,6 +86,8 @@ const std::vector<Case> &cases()
         {"TAdrDruck", [](Env &e) { return make<TAdrDruck>(e.db.dm); }, {}},
         {"TSpielerDrucken", [](Env &e) { return make<TSpielerDrucken>(e.db.dm, e.club, QStringLiteral("2014"), nullptr, kToday); }, {}},
         {"TSpielerImport", [](Env &e) { return make<TSpielerImport>(e.db.dm, e.club, nullptr, kToday); }, {}},
+        {"TMitgliederImport", [](Env &e) {
+             return make<TMitgliederImport>(e.db.dm, e.club, QStringLiteral("2014"), nullptr, kToday); }, {}},
         {"TSpielbetrieb", [](Env &e) { return make<TSpielbetrieb>(e.db.dm, nullptr, kToday); },
          {"pnlSteuer", "lblSpeichern", "lblSpielfrei"}},
         {"TDruck", [](Env &e) { return make<TDruck>(e.db.dm, e.plan); }, {}},

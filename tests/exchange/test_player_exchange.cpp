@@ -62,7 +62,7 @@ struct Register {
         const auto lines = exportLines(db(), passes);
         EXPECT_TRUE(lines.ok());
         for (const PlayerLine &l : lines.value())
-            out << l.values;
+            out << l.values.toList();
         return out;
     }
 };
@@ -89,7 +89,7 @@ TEST(PlayerExchangeFile, ReadsHeaderAndPlayersAndWritesTheSameBytes)
     EXPECT_EQ(file->header.ageClass, "Jugend 15");
     EXPECT_EQ(file->header.created, "14.03.2026");
     ASSERT_EQ(file->players.size(), 2);
-    const QStringList &p = file->players[0].values;
+    const QStringList p = file->players[0].values.toList();
     ASSERT_EQ(p.size(), kFieldCount);
     EXPECT_EQ(p[1], QString::fromUtf8("Müller"));
     EXPECT_EQ(p[8], QString::fromUtf8("Hauptstraße 3"));
@@ -159,10 +159,33 @@ TEST(PlayerExchange, ImportChecksEveryLineBeforeItBegins)
         EXPECT_EQ(r.count(), 0);
     }
     QList<PlayerLine> shortLine = good.players;
-    shortLine[0].values.removeLast();
+    shortLine[0].values = shortLine[0].values.toList().mid(0, kFieldCount - 1);
     EXPECT_FALSE(importLines(r.db(), shortLine).ok());
     EXPECT_EQ(r.count(), 0);
     EXPECT_FALSE(sql::inTransaction(r.db()));
+}
+
+// A line keeps its texts in one block; changing one must not shift its neighbours.
+TEST(PlayerExchange, LineValuesKeepEveryTextThroughChanges)
+{
+    const QStringList start{"A-1", "", "Eva\tBerg", "1"};
+    const struct {
+        int field;
+        const char *text;
+    } changes[] = {{0, "A-100000"}, {1, "Lang und länger"}, {3, ""}, {2, ""}, {0, ""}, {3, "0\t1"}, {1, "x"}};
+    LineValues line(start);
+    QStringList expected = start;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.field);
+        line[c.field] = QString::fromUtf8(c.text);
+        expected[c.field] = QString::fromUtf8(c.text);
+        EXPECT_EQ(line.toList(), expected);
+    }
+    EXPECT_EQ(line.size(), 4);
+    EXPECT_TRUE(line.value(4).isNull());   // outside the line
+    EXPECT_TRUE(line.view(-1).isEmpty());
+    EXPECT_TRUE(LineValues().isEmpty());
+    EXPECT_EQ(LineValues(QStringList{""}).size(), 1);
 }
 
 TEST(PlayerExchangeFile, NextNameSkipsExistingFilesAndWriteIsWhole)
@@ -186,7 +209,7 @@ TEST(PlayerExchange, ExportOfThreeWithOneMissingWritesTwoLines)
     const auto lines = exportLines(r.db(), {"A-3", "A-2", "a-1"});   // the index ignores case
     ASSERT_TRUE(lines.ok());
     ASSERT_EQ(lines->size(), 2);
-    EXPECT_EQ(lines.value()[0].values.mid(0, 3), (QStringList{"A-3", "Berg", "Eva"}));
+    EXPECT_EQ(lines.value()[0].values.toList().mid(0, 3), (QStringList{"A-3", "Berg", "Eva"}));
     EXPECT_EQ(lines.value()[1].values[3], "02.05.2011");
     EXPECT_EQ(lines.value()[1].values[7], "1");    // Aktiv
     EXPECT_EQ(lines.value()[1].values[16], "0");   // PassOK empty

@@ -33,6 +33,7 @@ const Target kTargets[] = {
     {"backup_database", &vm::fuzz::backupDatabase},
     {"version_file", &vm::fuzz::versionFile},
     {"server_txt", &vm::fuzz::serverTxt},
+    {"member_list", &vm::fuzz::memberList},
 };
 
 class FuzzRegressions : public ::testing::TestWithParam<Target> {};

@@ -75,3 +75,40 @@ TEST(ListsInFrame, PrintButtonsOpenTheListWindows)
     EXPECT_EQ(addresses.rows, 1);
     w.close();
 }
+
+TEST(ListsInFrame, MemberListFromThePlayerPageShowsTheStoredPlayersThere)
+{
+    const QByteArray closed = "127.0.0.1:" + QByteArray::number(test::AssocServer::closedPort());
+    qputenv("VELMORA_MAKER_WWW", closed);
+    qputenv("VELMORA_VERBAND_WWW", closed);
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2026, 3, 14));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    exec(QStringLiteral("INSERT INTO Spieler (Passnummer, Name, Vorname, GebDat, Aktiv) "
+                        "VALUES ('KB-1', 'Berg', 'Eva', '2005-04-12', 1)"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QToolButton *>("btnSpieler")->click();
+    ASSERT_EQ(w.currentPage(), int(PageSpieler));
+    auto *grid = w.builtPage(PageSpieler)->findChild<QTableView *>("DBSpielerGrid");
+    const int before = grid->model()->rowCount();
+
+    // The window opened by the frame: file, preview, store (the problem list declined), end.
+    messages.answerFile(QStringLiteral(TEST_DATA_DIR "/member_window/mitglieder.csv"));
+    messages.answer(Yes);
+    messages.answerChoice(1);
+    QString opened;
+    test::clickAndLookAtModal(w.builtPage(PageSpieler)->findChild<QPushButton *>("btnMitgliederliste"),
+                              [&](QWidget &window) {
+                                  opened = window.objectName();
+                                  for (const char *button : {"btnDateiWaehlen", "btnVorschau", "btnUebernehmen"})
+                                      window.findChild<QPushButton *>(QLatin1String(button))->click();
+                              });
+    EXPECT_EQ(opened, QStringLiteral("TMitgliederImport"));
+    EXPECT_EQ(messages.pendingAnswers(), 0) << messages.texts().join("\n").toStdString();
+    EXPECT_EQ(w.currentPage(), int(PageSpieler));
+    // Jana Müller (KB-3) and Nina Neu (KB-4) are new; the row without a surname is left out.
+    EXPECT_EQ(grid->model()->rowCount(), before + 2);
+    w.close();
+}

@@ -84,6 +84,7 @@ struct Caller {
     const char *opener;                           // in the main window
     std::function<void(QWidget &)> prepare;       // once in front
     int questionsOnClose;                         // answered No: "save the sheet?"
+    int page = -1;                                // the main window's page that holds the opener
 };
 
 struct Pair {
@@ -131,6 +132,7 @@ const std::map<std::string, Caller> &callers()
         {"TMeldebogenAusg", {"TMeldebogenAusg", "mnuBerichtAusgefuellt", {}, 0}},
         {"TSpielbetrieb", {"TSpielbetrieb", "btnSpielbetrieb", {}, 0}},
         {"TSpielbetrieb mit Plan", {"TSpielbetrieb", "btnSpielbetrieb", loadPlan, 0}},
+        {"TSpielerImport", {"TSpielerImport", "btnExport", {}, 0, PageSpieler}},
     };
     return all;
 }
@@ -146,6 +148,8 @@ const std::vector<Pair> &pairs()
         {"TStart", "TSpielerDrucken", "btnDrucken", "btnEnde", false, PageSpieler},
         {"TStart", "TAdrDruck", "btnAdrDrucken", "btnEnde", false, PageAdressen},
         {"TStart", "TSpielerImport", "btnExport", "btnEnde", false, PageSpieler},
+        {"TStart", "TMitgliederImport", "btnMitgliederliste", "btnEnde", false, PageSpieler},
+        {"TSpielerImport", "TMitgliederImport", "btnMitgliederliste", "btnEnde", false},
         {"TStart", "TSicherStart", "btnSicherung", "btnEnde", true},
         {"TMeldebogen", "TMannschaftsmeldung", "btnMannschaftsmeldung", "btnEnde", false},
         // Loading offers to save the sheet first.
@@ -211,6 +215,8 @@ TEST(Roads, EveryChildClosedEveryWayBringsItsCallerBackInFront)
             test::Road road(name);
             road.whenReady("main window in front", [&] { return &w; }, [&] {
                 if (!fromMain) {
+                    if (caller.page >= 0)
+                        w.showPage(caller.page);
                     open(w, caller.opener);
                     return;
                 }

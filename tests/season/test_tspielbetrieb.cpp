@@ -560,3 +560,109 @@ TEST_F(Spielbetrieb, SeriesPageFollowsSavedResults)
     click("btnSerien");
     EXPECT_EQ(series->item(0, 3)->background().color(), kSeriesWin);
 }
+
+// "Rückgängig" first drops typing not yet saved, then takes back the last
+// save, also in a window opened after the program was started again; it asks
+// first (No preselected) and is reachable with Alt+R.
+TEST_F(Spielbetrieb, UndoDropsTypingThenTakesBackTheLastSave)
+{
+    const int id = store(windowPlan(false, "KBU", standardMatches()));
+    const auto dump = [&] {
+        QByteArray out;
+        EXPECT_EQ(runProgram("sqlite3", {s.home.file("Daten/Velmora.mad"), ".dump --preserve-rowids Spielplan Tabellen"},
+                             &out),
+                  0);
+        return out;
+    };
+    open();
+    loadPlan("Bezirksliga KBU");
+    click("btnErgebnisse");
+    auto *undo = child<QPushButton>("btnRueckgaengig");
+    EXPECT_EQ(undo->text(), QString::fromUtf8("&Rückgängig"));
+    EXPECT_FALSE(undo->isEnabled());
+    const QByteArray before = dump();
+
+    type(0, ResultsModel::ColHeimTore, "7");
+    EXPECT_TRUE(undo->isEnabled());
+    click("btnRueckgaengig");
+    EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "4");
+    EXPECT_FALSE(w->ResultsChanged());
+    EXPECT_FALSE(child<QWidget>("btnErgSpeichern")->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(dump(), before);
+
+    type(0, ResultsModel::ColHeimTore, "7");
+    click("btnErgSpeichern");
+    ASSERT_EQ(field(id, 3, "ToreV1"), 7);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_TRUE(undo->toolTip().startsWith("Das Speichern vom ")) << undo->toolTip().toStdString();
+    EXPECT_TRUE(messages.messages().isEmpty());
+
+    // Closed, the database opened anew, the window opened again.
+    w->close();
+    w.reset();
+    s.tdm->closeMain();
+    ASSERT_TRUE(s.tdm->openMain().ok());
+    s.db = s.tdm->db();
+    open();
+    loadPlan("Bezirksliga KBU");
+    click("btnErgebnisse");
+    undo = child<QPushButton>("btnRueckgaengig");
+    ASSERT_TRUE(undo->isEnabled());
+    messages.answer(No);
+    click("btnRueckgaengig");
+    ASSERT_EQ(messages.messages().size(), 1);
+    const auto asked = messages.messages()[0];
+    EXPECT_EQ(asked.caption, "Spielbetrieb");
+    EXPECT_TRUE(asked.text.startsWith("Soll das Speichern der Ergebnisse vom ")) << asked.text.toStdString();
+    EXPECT_EQ(asked.defaultButton, No);
+    EXPECT_EQ(field(id, 3, "ToreV1"), 7);
+
+    messages.answer(Yes);
+    QApplication::setActiveWindow(w.get());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    // A mnemonic clicks the button a moment later.
+    for (int i = 0; i < 100 && messages.messages().size() < 2; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(messages.messages().size(), 2);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(cell(0, ResultsModel::ColHeimTore), "4");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->toolTip(), QString::fromUtf8("Nichts rückgängig zu machen"));
+    // Typing goes on in the first goal cell.
+    EXPECT_EQ(child<QTableView>("GErg")->currentIndex(), child<QTableView>("GErg")->model()->index(0, ResultsModel::ColHeimTore));
+}
+
+// The order the table is ranked by, in one line above it, from the plan's options.
+TEST_F(Spielbetrieb, RankingRuleAboveTheTable)
+{
+    const struct { bool threePoints, goalDifference, deduction; const char *line; } cases[] = {
+        {false, true, false, "Reihenfolge: mehr Punkte, dann weniger Minuspunkte, dann bessere Tordifferenz, dann mehr "
+                             "erzielte Tore, zuletzt die höhere Mannschaftsnummer."},
+        {true, false, true, "Reihenfolge: mehr Punkte, dann besserer Torquotient, dann mehr erzielte Tore, zuletzt die "
+                            "höhere Mannschaftsnummer; Punktabzüge sind eingerechnet."},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString code = QStringLiteral("KBR%1").arg(++n);
+        QStringList plan = windowPlan(c.threePoints, code, standardMatches());
+        QStringList pid = plan[1].split('\t');
+        pid[21] = c.goalDifference ? "1" : "0";
+        plan[1] = line(pid);
+        if (c.deduction)
+            plan[3] = line(stvFields(2, "2"));
+        store(plan);
+    }
+    open();
+    n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        loadPlan(QStringLiteral("Bezirksliga KBR%1").arg(++n));
+        auto *rule = child<QLabel>("lblReihenfolge");
+        EXPECT_EQ(page()->objectName(), "TabTabellen");
+        EXPECT_TRUE(rule->isVisible());
+        EXPECT_EQ(rule->text().toStdString(), c.line);
+        click("btnStaffelladen");
+    }
+}

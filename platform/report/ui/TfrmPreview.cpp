@@ -16,7 +16,9 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace vm::report {
 
@@ -39,10 +41,14 @@ public:
     }
 
     const QVector<QRect> &rects() const { return m_rects; }
+    // Runs once, queued behind the first paint of the pages.
+    void afterFirstPaint(std::function<void()> next) { m_afterFirstPaint = std::move(next); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        if (m_afterFirstPaint)
+            QTimer::singleShot(0, this, std::exchange(m_afterFirstPaint, {}));
         QPainter p(this);
         p.fillRect(event->rect(), QColor(128, 128, 128));
         const Document &doc = m_report.pagesSoFar();
@@ -68,6 +74,7 @@ private:
     const Report &m_report;
     QVector<QRect> m_rects;
     double m_scale = 1;
+    std::function<void()> m_afterFirstPaint;
 };
 
 namespace {
@@ -169,9 +176,10 @@ TfrmPreview::TfrmPreview(Report &report, QWidget *parent)
     relayout();
     syncPageControls();
     ui->scrVorschau->setFocus();
-    // The remaining pages after the first paint, between the window's events.
+    // The remaining pages after the first paint, between the window's events: a
+    // timer queued now would run before the window reaches the screen.
     if (report.isLayingOut())
-        QTimer::singleShot(0, this, &TfrmPreview::layOutMore);
+        m_pages->afterFirstPaint([this] { layOutMore(); });
 }
 
 TfrmPreview::~TfrmPreview() = default;

@@ -11,12 +11,17 @@
 # The demo key pair lives in BUILD_DIR/demo-keys (made on first use, never in
 # the source tree); the public key is printed. Configure the build with
 # -DVELMORA_UPDATE_PUBKEY=<that key> (in place of the maker's key, the default)
-# and rebuild, so that both programs accept what is signed here. ROOT defaults to this demo folder; copy it first to keep
-# the source tree clean. The list carries its release version (the version note
-# of the program file, or VERSION=1.2.3.4 in the environment); the updater
-# refuses a list older than the installed program or than one it accepted
-# before. A manual or help file the build does not have is
-# published as a small stand-in, so the list keeps its three fixed lines.
+# and rebuild, so that both programs accept what is signed here. ROOT defaults
+# to this demo folder; copy it first to keep the source tree clean.
+#
+# The list carries the version note of the program file. With VERSION=1.0.0.2
+# in the environment the published copy of the program is stamped with that
+# version (at most as many characters as the build's own) and
+# "Version/Version.txt" on the file server names it, so a program built
+# before offers it as a newer version. The updater refuses a list older than
+# the installed program or than one it accepted before. A manual or help file
+# the build does not have is published as a small stand-in, so the list keeps
+# its three fixed lines.
 set -euo pipefail
 
 build=$(cd "${1:?usage: make_updates.sh BUILD_DIR [ROOT]}" && pwd)
@@ -45,9 +50,31 @@ for t in "$prog"/Berichte/*.fr3; do
   cp -p "$t" "$web/"
   names+=("$(basename "$t")")
 done
-version_args=()
-[ -n "${VERSION:-}" ] && version_args=(--version "$VERSION")
-"$signlist" list "$keys/demo.key" "$web" "${version_args[@]}" "${names[@]}"
+if [ -n "${VERSION:-}" ]; then
+  # The version note of the published copy only; the build stays as it is.
+  /usr/bin/python3 - "$web/VelmoraKB" "$VERSION" <<'PY'
+import re, struct, sys
+path, version = sys.argv[1], sys.argv[2].encode()
+if not re.fullmatch(rb"[0-9]+(\.[0-9]+){3}", version):
+    sys.exit("VERSION must be four numbers joined by points, not %r" % version.decode())
+data = bytearray(open(path, "rb").read())
+head = struct.pack("<I", 8)
+at = data.find(struct.pack("<I", 0x564D5631) + b"Velmora\x00")
+if at < 8 or data[at - 8:at - 4] != head:
+    sys.exit("no version note in " + path)
+size = struct.unpack_from("<I", data, at - 4)[0]
+desc = at + 12
+if len(version) + 1 > size:
+    sys.exit("VERSION %s is longer than the build's version note allows (%d characters)" % (version.decode(), size - 1))
+data[desc:desc + size] = version + b"\x00" * (size - len(version))
+open(path, "wb").write(data)
+PY
+  for base in "$root"/ftp/haupt2/Korbball "$root"/ftp/Korbball; do
+    mkdir -p "$base/Version"
+    printf '%s\r\n%s\r\n' "$VERSION" "$(date +%d.%m.%Y)" > "$base/Version/Version.txt"
+  done
+fi
+"$signlist" list "$keys/demo.key" "$web" "${names[@]}"
 
 cp -p "$prog/VMXUpdate" "$ftp/VMXUpdate"
 "$signlist" sign "$keys/demo.key" "$ftp/VMXUpdate"
