@@ -85,6 +85,9 @@ void TabUebersicht::showEvent(QShowEvent *event)
     if (!m_fresh)
         report(reload());
     m_fresh = false;
+    // The list takes the keys, so Enter opens the marked entry right away
+    // (after the toolbar menu that opened the page has given focus back).
+    QTimer::singleShot(0, ui->tvUebersicht, [tree = ui->tvUebersicht] { tree->setFocus(Qt::OtherFocusReason); });
 }
 
 void TabUebersicht::fill()

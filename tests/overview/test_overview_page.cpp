@@ -148,6 +148,11 @@ TEST(OverviewPage, EveryKindOfEntryOpensItsPlace)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->reload().ok());
     ASSERT_EQ(w.currentPage(), int(PageUebersicht));
+    // Shown, the list has the keys: Enter opens the marked entry without a click first.
+    auto *tree = page->findChild<QTreeWidget *>(QStringLiteral("tvUebersicht"));
+    for (int i = 0; i < 50 && QApplication::focusWidget() != tree; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
 
     // A player: the player page with that player current.
     activate(*page, Kind::PermissionEnding, true);
