@@ -1,6 +1,7 @@
 #include "app/UpdateUi.h"
 
 #include "core/Global.h"
+#include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "platform/net/TimeLimit.h"
 
@@ -35,9 +36,10 @@ UpdatePanel::UpdatePanel(QWidget *parent) : QFrame(parent)
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet(QStringLiteral("font-weight: bold;") + style);
         layout->addWidget(l);
+        return l;
     };
     add(QStringLiteral("Eine neue Version des"), {});
-    add(QStringLiteral("Update-Programms"), QStringLiteral("font-size: 20pt; color: blue;"));
+    markColoured(add(QStringLiteral("Update-Programms"), QStringLiteral("font-size: 20pt;")), QColor(Qt::blue));
     add(QStringLiteral("wird installiert."), {});
     add(QStringLiteral("Bitte etwas Geduld .."), {});
     // The start holds no input here, so the user may give up on a slow server.

@@ -148,7 +148,7 @@ QString SheetListModel::clubName(int row) const
 
 int SheetListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : std::max<int>(1, m_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int SheetListModel::columnCount(const QModelIndex &parent) const

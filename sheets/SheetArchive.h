@@ -47,7 +47,7 @@ public:
     void setSheets(QVector<SheetHeader> rows);
     const QVector<SheetHeader> &sheets() const { return m_rows; }
     bool hasSheets() const { return !m_rows.isEmpty(); }
-    // Empty for the empty row or a row out of range.
+    // Empty for a row out of range.
     QString path(int row) const;
     QString clubName(int row) const;
 

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <initializer_list>
+#include <utility>
+
 namespace vm::sheets {
 
 namespace {
@@ -40,11 +43,25 @@ QString flag(const QVariant &v)
 }
 
 // "Vorname Name, Strasse, PLZ Ort"
+// The parts that are there, each after its separator, so a missing street leaves no ", ,".
+QString joined(std::initializer_list<std::pair<QString, QString>> separatorAndPart)
+{
+    QString line;
+    for (const auto &[before, part] : separatorAndPart) {
+        const QString p = part.trimmed();
+        if (!p.isEmpty())
+            line += (line.isEmpty() ? QString() : before) + p;
+    }
+    return line;
+}
+
 QString personLine(const QString &first, const QString &last, const QString &street, const QString &postcode,
                    const QString &town)
 {
-    return first + QLatin1Char(' ') + last + QStringLiteral(", ") + street + QStringLiteral(", ") + postcode
-        + QLatin1Char(' ') + town;
+    return joined({{{}, first},
+                   {QStringLiteral(" "), last},
+                   {QStringLiteral(", "), street},
+                   {QStringLiteral(", "), joined({{{}, postcode}, {QStringLiteral(" "), town}})}});
 }
 
 } // namespace
@@ -190,7 +207,7 @@ QDate calendarMonth(const QString &season, bool indoor)
 
 QString clubAddressLine(const ClubIdentity &club)
 {
-    return club.contact + QStringLiteral(", ") + club.street + QStringLiteral(",  ") + club.postcodeTown;
+    return joined({{{}, club.contact}, {QStringLiteral(", "), club.street}, {QStringLiteral(",  "), club.postcodeTown}});
 }
 
 Result<RegisterLines> registerLines(QSqlDatabase db, const ClubIdentity &club, bool indoor)
@@ -237,8 +254,9 @@ Result<RegisterLines> registerLines(QSqlDatabase db, const ClubIdentity &club, b
         const char *const *f = indoor ? hall : pitch;
         r.venueFields = {text(q, f[0]), text(q, f[1]), text(q, f[2]), text(q, f[3]), text(q, f[4])};
         if (!r.venueFields[0].isEmpty())
-            r.venueLine = r.venueFields[0] + QStringLiteral(", ") + r.venueFields[1] + QStringLiteral(", ")
-                + r.venueFields[2] + QLatin1Char(' ') + r.venueFields[3];
+            r.venueLine = joined({{{}, r.venueFields[0]},
+                                  {QStringLiteral(", "), r.venueFields[1]},
+                                  {QStringLiteral(", "), joined({{{}, r.venueFields[2]}, {QStringLiteral(" "), r.venueFields[3]}})}});
         r.venuePhone = r.venueFields[4];
         if (!indoor) {
             const QString grass = text(q, "AnzRasen"), hard = text(q, "AnzHart");

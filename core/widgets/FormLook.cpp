@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace vm {
 
@@ -23,11 +25,10 @@ void markHeading(QLabel *label)
     label->setFont(f);
 }
 
-QColor readableOn(const QColor &wanted, const QPalette &palette)
+namespace {
+
+QColor readableOnAll(const QColor &wanted, std::initializer_list<QColor> backgrounds)
 {
-    const QColor window = palette.color(QPalette::Window);
-    const QColor backgrounds[] = {window, palette.color(QPalette::AlternateBase), window.darker(115),
-                                  window.lighter(115)};
     auto worst = [&backgrounds](const QColor &c) {
         double w = 21;
         for (const QColor &b : backgrounds)
@@ -42,7 +43,38 @@ QColor readableOn(const QColor &wanted, const QPalette &palette)
             if (worst(c) >= 4.5)
                 return c;
         }
-    return RelativeLuminance(window) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return RelativeLuminance(*backgrounds.begin()) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+} // namespace
+
+QColor readableOn(const QColor &wanted, const QPalette &palette)
+{
+    const QColor window = palette.color(QPalette::Window);
+    return readableOnAll(wanted, {window, palette.color(QPalette::AlternateBase), window.darker(115), window.lighter(115)});
+}
+
+QColor readableOnColour(const QColor &wanted, const QColor &background)
+{
+    return readableOnAll(wanted, {background});
+}
+
+QString readableHtml(const QString &html, const QPalette &palette)
+{
+    // <font color="#0000FF">, color="red", style="color:#1f4e8c;"; not background-color or bgcolor
+    static const QRegularExpression colour(QStringLiteral(R"((?<![-\w])(color\s*=\s*"|color\s*:\s*)([#\w]+))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype from = 0;
+    for (auto it = colour.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QColor wanted = QColor::fromString(m.captured(2));
+        out += html.mid(from, m.capturedStart(2) - from);
+        const QColor c = wanted.isValid() ? readableOn(wanted, palette) : wanted;
+        out += c.isValid() && c.rgb() != wanted.rgb() ? c.name() : m.captured(2);
+        from = m.capturedEnd(2);
+    }
+    return out + html.mid(from);
 }
 
 QColor hintRed(const QPalette &palette)
@@ -99,7 +131,53 @@ private:
     QColor m_wanted;
 };
 
+// Keeps the fixed colours of a label's rich text readable when the skin changes.
+class ColouredHtml : public QObject {
+public:
+    static QString objectNameOfIt() { return QStringLiteral("vm_coloured_html"); }
+    explicit ColouredHtml(QLabel *label) : QObject(label), m_label(label)
+    {
+        setObjectName(objectNameOfIt());
+        label->installEventFilter(this);
+    }
+    void setHtml(const QString &html)
+    {
+        m_html = html;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label
+            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
+            QMetaObject::invokeMethod(this, [this] { apply(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QString shown = readableHtml(m_html, m_label->palette());
+        if (m_label->text() != shown)
+            m_label->setText(shown);
+    }
+
+    QLabel *m_label;
+    QString m_html;
+};
+
 } // namespace
+
+void setColouredText(QLabel *label, const QString &html)
+{
+    if (!label)
+        return;
+    auto *kept = label->findChild<QObject *>(ColouredHtml::objectNameOfIt(), Qt::FindDirectChildrenOnly);
+    if (!kept)
+        kept = new ColouredHtml(label);
+    static_cast<ColouredHtml *>(kept)->setHtml(html);
+}
 
 void markColoured(QLabel *label, const QColor &wanted)
 {

@@ -1,4 +1,5 @@
 #include "core/widgets/GlobalUi.h"
+#include "core/widgets/FormLook.h"
 
 #include "core/AppState.h"
 #include "core/Global.h"
@@ -324,6 +325,18 @@ public:
             p->fillRect(opt->rect, QColor(m_skin->pageBottom));
             return;
         }
+        // Fusion fills the current cell's focus frame with a tint that dims its text; an outline shows it as well.
+        if (pe == PE_FrameFocusRect && w
+            && (qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QAbstractItemView *>(w->parentWidget()))) {
+            if (opt->state & State_KeyboardFocusChange) {
+                p->save();
+                p->setPen(opt->palette.color(QPalette::Highlight).darker(150));
+                p->setBrush(Qt::NoBrush);
+                p->drawRect(opt->rect.adjusted(0, 0, -1, -1));
+                p->restore();
+            }
+            return;
+        }
         QProxyStyle::drawPrimitive(pe, opt, p, w);
         // Fusion outlines indicators in a shade of the window, which vanishes on
         // dark skins and stays faint on light ones: the text colour finds them.
@@ -348,6 +361,25 @@ public:
     {
         if (ce == CE_ShapedFrame && linedFrame(opt)) {
             drawLine(p, opt->rect, skinFor(w));
+            return;
+        }
+        // A row's own text colour (the own team in blue, a refused line in red)
+        // must read on its cell and, when selected, on the highlight.
+        if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(opt);
+            ce == CE_ItemViewItem && item && (item->state & State_Enabled)) {
+            QStyleOptionViewItem o(*item);
+            const QPalette::ColorGroup g = (o.state & State_Active) ? QPalette::Active : QPalette::Inactive;
+            if (o.state & State_Selected) {
+                const QColor c = readableOnColour(o.palette.color(g, QPalette::HighlightedText),
+                                                  o.palette.color(g, QPalette::Highlight));
+                o.palette.setColor(g, QPalette::HighlightedText, c);
+                o.palette.setColor(g, QPalette::Text, c);
+            } else {
+                const QColor under = o.backgroundBrush.style() == Qt::SolidPattern ? o.backgroundBrush.color()
+                                                                                    : o.palette.color(g, QPalette::Base);
+                o.palette.setColor(g, QPalette::Text, readableOnColour(o.palette.color(g, QPalette::Text), under));
+            }
+            QProxyStyle::drawControl(ce, &o, p, w);
             return;
         }
         QProxyStyle::drawControl(ce, opt, p, w);

@@ -26,7 +26,6 @@ void setUpGrid(QTableView *view, QAbstractItemModel *model)
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSectionsClickable(true);
     view->horizontalHeader()->setSortIndicatorShown(true);
-    view->horizontalHeader()->setStretchLastSection(true);
     // Wide enough for a date and the longest age class, whatever the font.
     const QFontMetrics fm = view->fontMetrics();
     const int date = fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 16;
@@ -34,6 +33,11 @@ void setUpGrid(QTableView *view, QAbstractItemModel *model)
                           fm.horizontalAdvance(QStringLiteral("Frauen 30")) + 24};
     for (int c = 0; c < lists::kFirstHiddenColumn; ++c)
         view->setColumnWidth(c, widths[c]);
+    // The names share what is left, so the age class stays in sight without scrolling on a small screen.
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->horizontalHeader()->setMinimumSectionSize(fm.horizontalAdvance(QStringLiteral("Name")) + 24);
+    for (int c : {lists::ColName, lists::ColVorname})
+        view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
 } // namespace

@@ -188,7 +188,7 @@ void TSpielerImport::btnNeuerExportClick()
     // Chosen once per opening: later new exports write the same file again.
     if (m_datName.isEmpty())
         m_datName = exchange::nextExportName(m_dm.folders().importExport);
-    ui->lblExportdatei->setText(
+    setColouredText(ui->lblExportdatei,
         QStringLiteral("Die Exportdatei wird im<BR>Import-Export-Ordner unter<BR>dem Namen<BR><BR><B><FONT "
                        "color=\"#0000FF\">%1</FONT></B><BR><BR>gespeichert.")
             .arg(m_datName.toHtmlEscaped()));

@@ -3,6 +3,7 @@
 #include "ui_TMannschaftsmeldung.h"
 
 #include "core/TDM.h"
+#include "core/widgets/FormLook.h"
 #include "platform/Messages.h"
 #include "platform/ui/WindowFit.h"
 
@@ -53,7 +54,8 @@ TMannschaftsmeldung::TMannschaftsmeldung(TDM &dm, const sheets::TeamSheetInfo &s
     const Result<QStringList> classes = sheets::loadAgeClassNames(dm.db());
     if (classes)
         ui->cmbAltersklasse->addItems(*classes);
-    ui->lblMeldebogen->setText(sheets::headerText(sheet));
+    setColouredText(ui->lblMeldebogen, sheets::headerText(sheet));
+    setColouredText(ui->lblGM, ui->lblGM->text());
 
     // Activation: mark the team's players and filter by the sheet's age class.
     m_state->markChosen();

@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "core/TDM.h"
 #include "core/widgets/ChildWindow.h"
+#include "core/widgets/FormLook.h"
 #include "core/widgets/FileTextHint.h"
 #include "core/widgets/GlobalUi.h"
 #include "core/widgets/ServerUi.h"
@@ -215,7 +216,7 @@ void TMeldebogen::seasonTextChanged()
 
 void TMeldebogen::setCaption() { setWindowTitle(editorCaption(m_currentSheetFile)); }
 
-void TMeldebogen::updateStatusLabel() { ui->lblSpielerdaten->setText(playerStatusText(m_players)); }
+void TMeldebogen::updateStatusLabel() { setColouredText(ui->lblSpielerdaten, playerStatusText(m_players)); }
 
 void TMeldebogen::fillLists()
 {

@@ -70,12 +70,16 @@ void TfrmMeldebogenVerwalten::listSheets(bool archive)
     m_archiveView = archive;
     ui->btnExportVerz->setChecked(!archive);
     ui->btnArchivVerz->setChecked(archive);
-    ui->btnArchivVerschieben->setEnabled(!archive);
-    ui->btnExportVerschieben->setEnabled(archive);
     ui->lblVerzeichnis->setText((archive ? QStringLiteral("Archivverzeichnis: ") : QStringLiteral("Exportverzeichnis: "))
                                 + QDir::toNativeSeparators(currentFolder()));
     m_model.setSheets(sheets::listSheets(currentFolder()));
     ui->G2->selectRow(0);
+    // An empty folder leaves nothing to open, delete or move.
+    const bool any = m_model.hasSheets();
+    for (QPushButton *b : {ui->btnLaden, ui->btnLoeschen})
+        b->setEnabled(any);
+    ui->btnArchivVerschieben->setEnabled(any && !archive);
+    ui->btnExportVerschieben->setEnabled(any && archive);
 }
 
 int TfrmMeldebogenVerwalten::selectedRow() const

@@ -196,6 +196,118 @@ TEST(SkinColours, ColouredHintsFollowTheSkin)
     tdm.closeMain();
 }
 
+// Rich text names its colours itself (a blue file name, a red "keine
+// Spielerdaten"); each one is made readable on the label in every skin and keeps its hue.
+TEST(SkinColours, FixedColoursOfRichTextFollowTheSkin)
+{
+    test::TestHome home(false, false);
+    TDM tdm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(tdm.create().ok());
+    ASSERT_TRUE(QSqlQuery(tdm.db()).exec(QStringLiteral("CREATE TABLE Lizenz (VereinNr VARCHAR(10), Skin SMALLINT)")));
+
+    StatesPage p;
+    const QString gap = QStringLiteral("      ");
+    auto *red = new QLabel(p.label->parentWidget());
+    p.label->parentWidget()->layout()->addWidget(red);
+    for (QLabel *l : {p.label, red}) {
+        l->setFixedWidth(120);
+        l->setTextFormat(Qt::RichText);
+    }
+    setColouredText(p.label, QStringLiteral("<B><FONT color=\"#0000FF\">%1</FONT></B>%2").arg(kBlock, gap));
+    setColouredText(red, QStringLiteral("<span style=\"color:#FF0000;\">%1</span>%2").arg(kBlock, gap));
+    p.main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p.main));
+    for (int i = 0; i < skinNames().size(); ++i) {
+        ASSERT_TRUE(ApplySkin(i, &p.main).ok()) << i;
+        QApplication::processEvents();
+        const std::string skin = skinNames().at(i).toStdString();
+        const Shown b = shown(&p.main, p.label), r = shown(&p.main, red);
+        EXPECT_GE(ContrastRatio(b.text, b.background), 4.5) << skin << ": " << b.text.name().toStdString();
+        EXPECT_GE(ContrastRatio(r.text, r.background), 4.5) << skin << ": " << r.text.name().toStdString();
+        EXPECT_GT(b.text.blue(), b.text.red() + 40) << skin << ": " << b.text.name().toStdString();
+        EXPECT_GT(r.text.red(), r.text.blue() + 40) << skin << ": " << r.text.name().toStdString();
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, &p.main).ok());
+    tdm.closeMain();
+}
+
+// A grid row in a colour of its own (the own team in blue, a refused line in
+// red) reads when selected too, with the grid focused or not, in every skin.
+TEST(SkinColours, ColouredGridRowsReadWhenSelected)
+{
+    test::TestHome home(false, false);
+    TDM tdm(Folders::fromProgramFolder(home.path()));
+    ASSERT_TRUE(tdm.create().ok());
+    ASSERT_TRUE(QSqlQuery(tdm.db()).exec(QStringLiteral("CREATE TABLE Lizenz (VereinNr VARCHAR(10), Skin SMALLINT)")));
+
+    QMainWindow main;
+    auto *page = new QWidget(&main);
+    main.setCentralWidget(page);
+    auto *layout = new QHBoxLayout(page);
+    auto *table = new QTableWidget(4, 1, page);
+    auto *other = new QLineEdit(page);
+    layout->addWidget(table);
+    layout->addWidget(other);
+    const QColor colours[] = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 0, 255), QColor(255, 0, 0)};
+    for (int r = 0; r < 4; ++r) {
+        auto *item = new QTableWidgetItem(kBlock + QStringLiteral("      "));
+        item->setForeground(colours[r]);
+        table->setItem(r, 0, item);
+    }
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    main.resize(420, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QApplication::setActiveWindow(&main);
+    table->selectionModel()->select(table->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->selectionModel()->select(table->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    table->selectionModel()->setCurrentIndex(table->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    for (int i = 0; i < skinNames().size(); ++i) {
+        ASSERT_TRUE(ApplySkin(i, &main).ok()) << i;
+        for (QWidget *focus : {static_cast<QWidget *>(table), static_cast<QWidget *>(other)}) {
+            focus->setFocus();
+            QApplication::processEvents();
+            const std::string skin = skinNames().at(i).toStdString() + (focus == table ? "" : ", grid without focus");
+            for (int r = 0; r < 4; ++r) {
+                const QRect cell = table->visualRect(table->model()->index(r, 0));
+                const Shown s = shown(&main, QRect(table->viewport()->mapTo(&main, cell.topLeft()), cell.size()));
+                EXPECT_GE(ContrastRatio(s.text, s.background), 4.5)
+                    << skin << ", row " << r << (r < 2 ? " selected" : "") << ": " << s.text.name().toStdString()
+                    << " on " << s.background.name().toStdString();
+            }
+        }
+    }
+    ASSERT_TRUE(ApplySkin(kDefaultSkin, &main).ok());
+    tdm.closeMain();
+}
+
+TEST(SkinColours, ReadableHtmlChangesOnlyTextColoursThatDoNotRead)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::AlternateBase, Qt::white);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x53, 0x53, 0x53));
+    dark.setColor(QPalette::AlternateBase, QColor(0x4a, 0x4a, 0x4a));
+    const struct { const char *html; bool onDark, same; } cases[] = {
+        {"<FONT color=\"#0000FF\">a</FONT>", false, true},   // blue reads on white: left as written
+        {"<FONT color=\"#0000FF\">a</FONT>", true, false},
+        {"<font color=\"red\">a</font>", true, false},
+        {"<span style=\"font-size:9pt; color:#1f4e8c;\">a</span>", true, false},
+        {"<FONT color=\"clRed\">a</FONT>", true, true},      // no colour name: left alone
+        {"<td bgcolor=\"#0000FF\" style=\"background-color:#0000FF\">a</td>", true, true},
+        {"<B>Spielzeit</B> 2012/2013", true, true},
+    };
+    for (const auto &c : cases) {
+        const QString html = QString::fromUtf8(c.html);
+        const QString out = readableHtml(html, c.onDark ? dark : light);
+        EXPECT_EQ(out == html, c.same) << c.html << " -> " << out.toStdString();
+        if (!c.same)
+            EXPECT_EQ(out.count(QLatin1Char('#')), 1) << out.toStdString();
+    }
+}
+
 namespace {
 
 // The strongest contrast any pixel of `part` has against `background`: a

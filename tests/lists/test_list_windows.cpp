@@ -6,7 +6,10 @@
 #include "platform/report/PreviewRecorder.h"
 #include "platform/report/ReportTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +136,29 @@ TEST(TSpielerDrucken, SeasonAndAgeClassFilter)
         EXPECT_TRUE(w.players().chosenRows().isEmpty()) << c.entry; // a hidden row is never taken over
         EXPECT_EQ(shownColumn(w, "GS", lists::ColName), c.names) << c.entry;
         EXPECT_EQ(child<QLineEdit>(w, "edBeschreibung")->text(), QString::fromUtf8(c.entry));
+    }
+}
+
+// At its smallest (a 1024 px screen) both grids show every column, the age
+// class included, without scrolling sideways.
+TEST(TSpielerDrucken, EveryColumnInSightAtTheSmallestSize)
+{
+    test::ListFixture f;
+    f.player("1", "Zimmermann-Oberländer", "Franziska", "1980-03-01");
+    TSpielerDrucken w(f.dm, club(), QStringLiteral("2026"), nullptr, QDate(2026, 6, 1));
+    w.show();
+    w.resize(w.minimumSize());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (const char *name : {"GS", "GD"}) {
+        auto *grid = child<QTableView>(w, name);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << name;
+        const int right = grid->horizontalHeader()->sectionViewportPosition(lists::ColAltersklasse)
+                          + grid->horizontalHeader()->sectionSize(lists::ColAltersklasse);
+        EXPECT_LE(right, grid->viewport()->width()) << name;
+        EXPECT_GE(grid->horizontalHeader()->sectionSize(lists::ColAltersklasse),
+                  grid->fontMetrics().horizontalAdvance(QStringLiteral("Altersklasse")))
+            << name;
     }
 }
 

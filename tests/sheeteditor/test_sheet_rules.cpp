@@ -180,6 +180,37 @@ TEST(SheetRules, RegisterLinesForVenueClubAndDepartmentHead)
     EXPECT_EQ(empty->venueLine, "");
 }
 
+// A club, department head or venue without some part of the address shows
+// only the parts it has, never ", ," or a trailing comma.
+TEST(SheetRules, AddressLinesJoinOnlyThePartsThere)
+{
+    const struct { const char *contact, *street, *town, *line; } clubs[] = {
+        {"Karl Kurz", "Hauptstr. 1", "91000 Hausen", "Karl Kurz, Hauptstr. 1,  91000 Hausen"},
+        {"", "", "", ""},
+        {"Karl Kurz", "", "", "Karl Kurz"},
+        {"Karl Kurz", "", "91000 Hausen", "Karl Kurz,  91000 Hausen"},
+        {"", "Hauptstr. 1", "91000 Hausen", "Hauptstr. 1,  91000 Hausen"},
+        {" ", "  ", "91000 Hausen", "91000 Hausen"},
+    };
+    for (const auto &c : clubs) {
+        ClubIdentity club;
+        club.contact = c.contact;
+        club.street = c.street;
+        club.postcodeTown = c.town;
+        EXPECT_EQ(clubAddressLine(club), c.line) << c.contact << "|" << c.street << "|" << c.town;
+    }
+
+    DbFixture f;
+    f.exec("INSERT INTO Abteilungsleiter (AbtName, AbtVorname, AbtStrasse, AbtPLZ, AbtOrt) VALUES ('Öser', 'Anna', '', "
+           "'', 'Dorf')");
+    f.exec("INSERT INTO Platz (HBezeichnung, HStrasse, HPLZ, HOrt) VALUES ('Turnhalle', '', '91003', '')");
+    auto lines = registerLines(f.dm.db(), ClubIdentity(), true);
+    ASSERT_TRUE(lines.ok()) << lines.error().toStdString();
+    EXPECT_EQ(lines->clubAddress.line, "");
+    EXPECT_EQ(lines->departmentHead.line, "Anna Öser, Dorf");
+    EXPECT_EQ(lines->venueLine, "Turnhalle, 91003");
+}
+
 TEST(SheetRules, PanelSourcesInNameOrderWithTheirColumns)
 {
     DbFixture f;

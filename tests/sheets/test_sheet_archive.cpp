@@ -149,14 +149,14 @@ TEST(SheetArchive, DeleteQuestionPreselectsNo)
     EXPECT_FALSE(deleteSheet(""));
 }
 
-TEST(SheetArchive, ListModelKeepsOneEmptyRow)
+TEST(SheetArchive, ListModelHasNoRowWithoutSheets)
 {
     SheetListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 8);
-    EXPECT_EQ(model.data(model.index(0, 3)).toString(), "");
     EXPECT_EQ(model.path(0), "");
+    EXPECT_EQ(model.clubName(0), "");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Spieljahr");
     model.setSheets({SheetHeader{{"Feld", "2013", "1", "TSV", "Liga", "Frauen", "I"}, "/x/a.vxb"},
                      SheetHeader{{"Halle", "2012/2013"}, "/x/b.vxb"}});
@@ -166,5 +166,5 @@ TEST(SheetArchive, ListModelKeepsOneEmptyRow)
     EXPECT_EQ(model.clubName(0), "TSV");
     EXPECT_EQ(model.path(5), "");
     model.setSheets({});
-    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
 }

@@ -50,23 +50,24 @@ protected:
 
 } // namespace
 
-TEST_F(SheetArchiveWindow, EmptyFolderShowsOneEmptyRowAndDoesNothing)
+TEST_F(SheetArchiveWindow, EmptyFolderShowsAnEmptyListAndDoesNothing)
 {
     TfrmMeldebogenVerwalten w(exp, arc);
     w.show();
     EXPECT_EQ(w.windowTitle(), "Mannschafts-Meldebögen verwalten");
-    EXPECT_EQ(column(w, 1), QStringList({""}));
+    EXPECT_EQ(column(w, 1), QStringList());
+    EXPECT_TRUE(grid(w)->selectionModel()->selectedRows().isEmpty());
     EXPECT_TRUE(button(w, "btnExportVerz")->isChecked());
-    EXPECT_TRUE(button(w, "btnArchivVerschieben")->isEnabled());
-    EXPECT_FALSE(button(w, "btnExportVerschieben")->isEnabled());
     EXPECT_TRUE(grid(w)->isColumnHidden(7));
-
-    for (const char *b : {"btnLoeschen", "btnArchivVerschieben", "btnLaden"})
-        QTest::mouseClick(button(w, b), Qt::LeftButton);
-    QTest::mouseClick(button(w, "btnArchivVerz"), Qt::LeftButton);
-    EXPECT_TRUE(w.archiveView());
-    EXPECT_TRUE(button(w, "btnExportVerschieben")->isEnabled());
-    QTest::mouseClick(button(w, "btnExportVerschieben"), Qt::LeftButton);
+    // Nothing to open, delete or move, in either folder.
+    for (bool archive : {false, true}) {
+        QTest::mouseClick(button(w, archive ? "btnArchivVerz" : "btnExportVerz"), Qt::LeftButton);
+        EXPECT_EQ(w.archiveView(), archive);
+        for (const char *b : {"btnLaden", "btnLoeschen", "btnArchivVerschieben", "btnExportVerschieben"}) {
+            EXPECT_FALSE(button(w, b)->isEnabled()) << b << (archive ? " in the archive" : "");
+            button(w, b)->click();   // a disabled button's click does nothing
+        }
+    }
     EXPECT_TRUE(messages.calls().isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.chosenSheet().isEmpty());
@@ -95,6 +96,9 @@ TEST_F(SheetArchiveWindow, ListsNewestSeasonFirstAndLowerCaseExtensions)
     QTest::mouseClick(button(w, "btnArchivVerz"), Qt::LeftButton);
     EXPECT_FALSE(button(w, "btnExportVerz")->isChecked());
     EXPECT_EQ(column(w, 3), QStringList({"Z"}));
+    EXPECT_TRUE(button(w, "btnExportVerschieben")->isEnabled());
+    EXPECT_FALSE(button(w, "btnArchivVerschieben")->isEnabled());
+    EXPECT_TRUE(button(w, "btnLaden")->isEnabled());
     // A later listing keeps the folder's order.
     QTest::mouseClick(button(w, "btnExportVerz"), Qt::LeftButton);
     EXPECT_EQ(column(w, 3), QStringList({"A", "B", "C"}));
@@ -136,7 +140,9 @@ TEST_F(SheetArchiveWindow, MovingOntoAnExistingNameNumbersItAndSaysSo)
               "Die Datei wurde unter dem Namen\n\nTSV Grünwald - 1.vxb\n\nin das Archivverzeichnis verschoben.");
     EXPECT_FALSE(QFile::exists(exp + "Meldebogen.vxb"));
     EXPECT_TRUE(QFile::exists(arc + "TSV Grünwald - 1.vxb"));
-    EXPECT_EQ(column(w, 1), QStringList({""}));
+    // The export folder is empty now: nothing left to move.
+    EXPECT_EQ(column(w, 1), QStringList());
+    EXPECT_FALSE(button(w, "btnArchivVerschieben")->isEnabled());
     EXPECT_FALSE(w.archiveView());
 
     // And back: the export folder is free again, the file keeps its name.
