@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace vm::season {
@@ -154,6 +157,25 @@ QStringList columnsOf(const TagSpec &s)
 
 bool readDecimal(QStringView text, double *value)
 {
+    // Plain "123,456" read without a QString: correctly rounded as toDouble is.
+    if (text.size() < 32) {
+        char buf[32];
+        qsizetype n = 0;
+        for (; n < text.size(); ++n) {
+            const char16_t c = text[n].unicode();
+            if (c == u',')
+                buf[n] = '.';
+            else if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-')
+                buf[n] = char(c);
+            else
+                break;
+        }
+        if (n == text.size() && n > 0) {
+            const auto r = std::from_chars(buf, buf + n, *value, std::chars_format::fixed);
+            if (r.ec == std::errc() && r.ptr == buf + n)
+                return true;
+        }
+    }
     bool ok = false;
     if (text.contains(u',')) {
         QString t = text.toString();
@@ -187,6 +209,28 @@ int toInt(QStringView t, bool *ok)
         }
     }
     return t.toInt(ok);
+}
+
+bool quickDate(QStringView t, QDate *date, QTime *time);
+
+// "yyyy-MM-dd" as QDate::toString(Qt::ISODate) writes it, for years 1 to 9999.
+QString isoDate(const QDate &d)
+{
+    QString out(10, Qt::Uninitialized);
+    QChar *p = out.data();
+    const auto put = [&p](int v, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            p[i] = QChar(u'0' + v % 10);
+            v /= 10;
+        }
+        p += digits;
+    };
+    put(d.year(), 4);
+    *p++ = u'-';
+    put(d.month(), 2);
+    *p++ = u'-';
+    put(d.day(), 2);
+    return out;
 }
 
 // Converts one field; returns an empty string on success, else what is wrong.
@@ -246,6 +290,13 @@ QString convert(Kind kind, QStringView raw, QVariant *out)
         return {};
     }
     case Kind::Date: {
+        // The bulk of a file's dates: a day without a time.
+        QDate day;
+        QTime time;
+        if (quickDate(t, &day, &time) && day.isValid() && time == QTime(0, 0) && day.year() >= 1) {
+            *out = isoDate(day);
+            return {};
+        }
         bool ok = false;
         *out = parsePlanDate(raw.toString(), &ok);
         return ok ? QString() : QStringLiteral("ist kein Datum: \"%1\"").arg(raw);
@@ -309,7 +360,7 @@ QVariant parsePlanDate(const QString &text, bool *ok)
     QDate quick;
     QTime quickTime;
     if (quickDate(t, &quick, &quickTime) && quick.isValid() && quickTime.isValid())
-        return quickTime == QTime(0, 0) ? quick.toString(Qt::ISODate) : QDateTime(quick, quickTime).toString(Qt::ISODate);
+        return quickTime == QTime(0, 0) ? (quick.year() >= 1 ? isoDate(quick) : quick.toString(Qt::ISODate)) : QDateTime(quick, quickTime).toString(Qt::ISODate);
     static const QRegularExpression re(
         QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const QRegularExpressionMatch m = re.match(t);
@@ -337,7 +388,24 @@ Result<PlanFileData> readPlanFile(QIODevice &device, const QString &fileName)
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
         return Result<PlanFileData>::failure(
             QStringLiteral("Die Spielplandatei \"%1\" kann nicht gelesen werden.").arg(fileName));
-    const QStringList lines = win1252::splitLines(win1252::decode(device.readAll()));
+    const QString text = win1252::decode(device.readAll());
+    // Lines as views into the text, split as win1252::splitLines does.
+    std::vector<QStringView> lines;
+    {
+        const QStringView all(text);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const char16_t c = all[i].unicode();
+            if (c != u'\r' && c != u'\n')
+                continue;
+            lines.push_back(all.sliced(start, i - start));
+            if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < all.size())
+            lines.push_back(all.sliced(start));
+    }
 
     PlanFileData data;
     struct Target { const char *tag; PlanRecords *records; };
@@ -349,8 +417,19 @@ Result<PlanFileData> readPlanFile(QIODevice &device, const QString &fileName)
 
     bool havePid = false, haveSl = false, havePw = false;
     QVariantList values;
-    for (int i = 1; i < lines.size(); ++i) {   // the first line is not a record
-        const QList<QStringView> fields = QStringView(lines[i]).split(u'\t');
+    QVarLengthArray<QStringView, 64> fields;
+    for (int i = 1; i < int(lines.size()); ++i) {   // the first line is not a record
+        fields.clear();
+        const QStringView line = lines[size_t(i)];
+        for (qsizetype start = 0;;) {
+            const qsizetype tab = line.indexOf(u'\t', start);
+            if (tab < 0) {
+                fields.append(line.sliced(start));
+                break;
+            }
+            fields.append(line.sliced(start, tab - start));
+            start = tab + 1;
+        }
         const QStringView tag = fields[0];
         const TagSpec *s = findSpec(tag);
         if (!s)

@@ -19,7 +19,9 @@ Statement::Statement(QSqlDatabase db, const QString &statement) : m_db(sql::hand
         fail();
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
+        return;
     }
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)));
 }
 
 Statement::~Statement() { sqlite3_finalize(m_stmt); }
@@ -43,9 +45,18 @@ void Statement::bind(int i, const QVariant &value)
         bindNull(i);
         return;
     }
+    // The common types read in place, without QVariant's conversions.
     switch (value.userType()) {
-    case QMetaType::Bool:
     case QMetaType::Int:
+        bind(i, *static_cast<const int *>(value.constData()));
+        return;
+    case QMetaType::Double:
+        bind(i, *static_cast<const double *>(value.constData()));
+        return;
+    case QMetaType::QString:
+        bindText(i, *static_cast<const QString *>(value.constData()));
+        return;
+    case QMetaType::Bool:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -59,16 +70,31 @@ void Statement::bind(int i, const QVariant &value)
     case QMetaType::ULong:
         bind(i, value.toLongLong());
         return;
-    case QMetaType::Double:
     case QMetaType::Float:
         bind(i, value.toDouble());
         return;
-    default: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(m_stmt, i + 1, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    default:
+        bindText(i, value.toString());
         return;
     }
-    }
+}
+
+// Stored as the UTF-8 the database keeps; an empty text stays a text, not NULL.
+void Statement::bindText(int i, const QString &text)
+{
+    if (!m_stmt || i < 0 || size_t(i) >= m_texts.size())
+        return;
+    QByteArray &bytes = m_texts[size_t(i)];
+    const qsizetype n = text.size();
+    const ushort *src = text.utf16();
+    qsizetype k = 0;
+    bytes.resize(n);
+    char *dst = bytes.data();
+    for (; k < n && src[k] < 0x80; ++k)
+        dst[k] = char(src[k]);
+    if (k < n)
+        bytes = text.toUtf8();
+    sqlite3_bind_text(m_stmt, i + 1, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()), SQLITE_STATIC);
 }
 
 Status Statement::run()

@@ -7,9 +7,11 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QByteArray>
 #include <QVariant>
 
-class QByteArray;
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -51,9 +53,13 @@ public:
 private:
     Status fail();
 
+    void bindText(int i, const QString &text);
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     Status m_status;
+    // UTF-8 of each bound text, kept until it is bound anew: SQLite reads it in place.
+    std::vector<QByteArray> m_texts;
 };
 
 } // namespace vm::season

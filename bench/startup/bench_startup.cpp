@@ -2,7 +2,8 @@
 // (tools/dbgen), against the same program on an empty register in the same run
 // (a fresh process each, alternating). A bare Qt window started the same way
 // is shown beside it for scale.
-//   bench_startup [runs] [megabytes...]   prints median times and the ratios
+//   bench_startup [runs] [megabytes...]   prints median, min and max times and the ratios
+#include "../BenchSpread.h"
 #include "app/StartRescue.h"
 #include "app/TStart.h"
 #include "core/DbSafety.h"
@@ -114,12 +115,6 @@ double runOnce(const QString &self, const char *mode, const QString &home)
     return ms;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 bool generate(const QString &database, double megabytes)
 {
     QProcess gen;
@@ -182,20 +177,21 @@ int main(int argc, char **argv)
         text.push_back(runOnce(self, "text", empty));
         overview.push_back(runOnce(self, "velmora", overviewHome));
     }
-    const double f = median(floor);
-    std::printf("start-up to first paint (median of %d): empty register %.1f ms (bare window %.1f ms)\n", runs, f,
-                median(bare));
+    using vm::bench::printRatio;
+    using vm::bench::spreadOf;
+    const vm::bench::Spread f = spreadOf(floor), b = spreadOf(bare);
+    std::printf("start-up to first paint, median of %d [min-max]: empty register %.1f ms [%.1f-%.1f], "
+                "bare window %.1f ms [%.1f-%.1f]\n",
+                runs, f.median, f.min, f.max, b.median, b.min, b.max);
     for (size_t k = 0; k < sizes.size(); ++k) {
-        const double v = median(velmora[k]);
         const qint64 bytes = QFileInfo(homes[k] + "Daten/Velmora.mad").size();
-        std::printf("  %6.1f MB register: %.1f ms, ratio %.2f (aim <= 1.5)%s\n", bytes / 1e6, v, v / f,
-                    v / f > 1.5 ? "  MISSES" : "");
+        printRatio(qPrintable(QStringLiteral("first paint, %1 MB register").arg(bytes / 1e6, 0, 'f', 1)),
+                   spreadOf(velmora[k]), "the same program on an empty register", f, 1.5);
     }
-    const double t = median(text);
-    const double o = median(overview);
-    std::printf("  overview as start page, %.1f MB register: %.1f ms, ratio %.2f to a window drawing a text "
-                "(%.1f ms) (aim <= 1.5)%s, %.2f to the empty register\n",
-                QFileInfo(overviewHome + "Daten/Velmora.mad").size() / 1e6, o, o / t, t, o / t > 1.5 ? "  MISSES" : "",
-                o / f);
+    const vm::bench::Spread o = spreadOf(overview);
+    printRatio(qPrintable(QStringLiteral("first paint, overview as start page, %1 MB register")
+                              .arg(QFileInfo(overviewHome + "Daten/Velmora.mad").size() / 1e6, 0, 'f', 1)),
+               o, "a window drawing a text, started the same way", spreadOf(text), 1.5);
+    std::printf("  to the empty register: %.2f\n", f.median > 0 ? o.median / f.median : 0);
     return 0;
 }

@@ -144,6 +144,37 @@ TEST(PlanFile, CupGroupShowsTheMatchNumberAndMoneyTakesCommaOrPoint)
     EXPECT_DOUBLE_EQ(cell(r->matches, 1, "SchiriKosten").toDouble(), 3.75);
 }
 
+TEST(PlanFile, LineEndsAndQuotientForms)
+{
+    // Every line end a file may carry reads the same plan.
+    const auto reference = readLines(smallPlan());
+    ASSERT_TRUE(reference.ok());
+    for (const char *end : {"\n", "\r", "\r\n"}) {
+        QByteArray bytes;
+        for (const QString &l : smallPlan())
+            bytes += win1252::encode(l) + end;
+        bytes.chop(int(qstrlen(end)));   // the last line without an end
+        QBuffer buf(&bytes);
+        const auto r = readPlanFile(buf, QStringLiteral("test.VXSP"));
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(r->plan, reference->plan) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(r->matches.rows, reference->matches.rows) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(r->tables.rows, reference->tables.rows) << QByteArray(end).toHex().constData();
+        EXPECT_EQ(r->referees.rows, reference->referees.rows) << QByteArray(end).toHex().constData();
+    }
+    // Quotients: decimal comma or point, exactly as the number reads.
+    struct { const char *text; double value; } quotients[] = {
+        {"1,5", 1.5}, {"2.25", 2.25}, {"0,1", 0.1}, {"-0,125", -0.125}, {" 3,5 ", 3.5}, {"1e1", 10}, {"+2", 2},
+        {"5,666666666666667", 5.666666666666667}};
+    for (const auto &q : quotients) {
+        QStringList lines = smallPlan();
+        lines[14].replace("1,5", QLatin1String(q.text));
+        const auto r = readLines(lines);
+        ASSERT_TRUE(r.ok()) << q.text << ": " << r.error().toStdString();
+        EXPECT_EQ(cell(r->tables, 0, "GTorquotient"), QVariant(q.value)) << q.text;
+    }
+}
+
 TEST(PlanFile, DateFields)
 {
     struct { const char *text; bool ok; const char *iso; } cases[] = {
