@@ -296,7 +296,8 @@ QWidget *TStart::buildToolbar()
     m_pp2->setObjectName(QStringLiteral("pp2"));
     QAction *filled = m_pp2->addAction(QStringLiteral("Spielberichtsbogen (ausgefüllt)"), this, [this] {
         // The line-up reads the register: the edited player is stored first.
-        leaveCurrentPage();
+        if (!leaveCurrentPage())
+            return;
         if (!m_dm)
             return;
         TMeldebogenAusg window(*m_dm, app().club, app().ageClassNames, this);
@@ -705,6 +706,8 @@ bool TStart::leaveCurrentPage()
         step(shown->leave());
         return true;
     }
+    if (!shown->mayLeave())
+        return false;
     const Status s = retryWhileLocked([shown] { return shown->leave(); }, m_dm->mainFile(),
                                       QStringLiteral("„Abbrechen“: Die Seite bleibt mit Ihren Eingaben offen; "
                                                      "sie werden gespeichert, wenn Sie die Seite wieder verlassen."));
@@ -726,7 +729,8 @@ void TStart::showPage(int id)
 
 void TStart::leaveClubPagesFor(int id)
 {
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     Datentest();
     if (id != currentPage())
         m_pages->setCurrentWidget(page(id));
@@ -752,7 +756,8 @@ void TStart::btnVelmoraErstellenClick()
 void TStart::btnMeldebogenVerwaltenClick()
 {
     app().currentSheetFile.clear();
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     QString chosen;
     {
         TfrmMeldebogenVerwalten archive(app().folders.importExport, app().folders.archive, this);
@@ -766,7 +771,8 @@ void TStart::btnMeldebogenVerwaltenClick()
 void TStart::openSheetEditor(const QString &sheetFile)
 {
     // The club pages are stored first: the sheet takes its lines from them.
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     if (!m_dm)
         return;
     TMeldebogen editor(*m_dm, app().club, sheetFile, this);
@@ -776,14 +782,16 @@ void TStart::openSheetEditor(const QString &sheetFile)
 void TStart::openPlayerLists()
 {
     // The lists read the table: the edited player is stored first.
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     TSpielerDrucken window(*m_dm, app().club, app().currentSeason, this);
     openChild(this, window);
 }
 
 void TStart::openAddressLists()
 {
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     TAdrDruck window(*m_dm, this);
     openChild(this, window);
 }
@@ -819,7 +827,8 @@ void TStart::btnSicherungClick()
 
 void TStart::openPlayerExchange()
 {
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     {
         TSpielerImport window(*m_dm, app().club, this);
         openChild(this, window);
@@ -831,7 +840,8 @@ void TStart::openPlayerExchange()
 void TStart::openPassApplication()
 {
     // The application reads the register: the edited player is stored first.
-    leaveCurrentPage();
+    if (!leaveCurrentPage())
+        return;
     sheets::PassSource source;
     source.clubNumber = app().club.number;
     source.clubName = app().club.name;

@@ -15,6 +15,8 @@ public:
     ~FramePage() override;
     // Stores what the page shows; the failure's text is for the user.
     virtual Status leave() { return Status::success(); }
+    // Asked before leave(): false keeps the page (the user chose to go on typing).
+    virtual bool mayLeave() { return true; }
     // Loads the page again from the database (after the records changed behind it).
     virtual Status reload() { return Status::success(); }
 

@@ -567,6 +567,13 @@ void TabSpieler::currentRowChanged(int row)
         return;
     if (row == m_shownRow && m_mode == Mode::Browse)
         return;
+    // A new player that cannot be stored is kept, or thrown away only when the user says so.
+    if (newPlayerIsIncomplete() && !mayLeave()) {
+        m_loading = true;
+        ui->DBSpielerGrid->selectionModel()->clearSelection();
+        m_loading = false;
+        return;
+    }
     // Moving to another player posts the pending edit, as leaving a record does.
     if (m_mode != Mode::Browse) {
         const qint64 target = m_model->rowId(row);
@@ -622,6 +629,20 @@ bool TabSpieler::newPlayerIsBlank() const
         typed << (ui.get()->*(d.picker))->lineEdit()->text().remove(QLatin1Char('.'));
     typed << ui->cmbSpBerEnde->currentText();
     return people::isBlank(typed);
+}
+
+bool TabSpieler::newPlayerIsIncomplete() const
+{
+    return m_mode == Mode::Insert && !newPlayerIsBlank()
+           && (ui->EditPassnummer->text().trimmed().isEmpty() || ui->Name->text().trimmed().isEmpty());
+}
+
+void TabSpieler::focusMissingKey()
+{
+    if (ui->EditPassnummer->text().trimmed().isEmpty())
+        ui->EditPassnummer->setFocus();
+    else
+        ui->Name->setFocus();
 }
 
 void TabSpieler::showRow(int row)
@@ -686,6 +707,11 @@ Status TabSpieler::post()
         cancelInsert();
         return Status::success();
     }
+    if (newPlayerIsIncomplete()) {
+        focusMissingKey();
+        return Status::failure(QStringLiteral("Der neue Spieler wurde nicht gespeichert: Passnummer und Name müssen "
+                                              "eingetragen sein."));
+    }
     const QHash<QString, QVariant> values = editValues();
     if (m_mode == Mode::Insert) {
         QStringList fields = values.keys();
@@ -743,9 +769,26 @@ Status TabSpieler::post()
     return Status::success();
 }
 
+bool TabSpieler::mayLeave()
+{
+    if (!newPlayerIsIncomplete())
+        return true;
+    const Question q{QStringLiteral("Spieler speichern"),
+                     QStringLiteral("Der neue Spieler hat noch keine Passnummer oder keinen Namen und kann so nicht "
+                                    "gespeichert werden.\n\nSollen die Eingaben verworfen werden ?"),
+                     Yes | No, No, Icon::Question};
+    if (Messages::ask(q) == Yes) {
+        cancelInsert();
+        return true;
+    }
+    focusMissingKey();
+    return false;
+}
+
 Status TabSpieler::leave()
 {
-    if (m_mode == Mode::Insert && ui->EditPassnummer->text().trimmed().isEmpty() && ui->Name->text().trimmed().isEmpty()) {
+    // Reached without the question only while the program starts or ends.
+    if (newPlayerIsIncomplete()) {
         cancelInsert();
         return Status::success();
     }
@@ -761,7 +804,11 @@ void TabSpieler::cancelInsert()
 
 void TabSpieler::btnNeuClick()
 {
-    report(post());
+    // A new player that cannot be stored stays on the page instead of being cleared.
+    if (const Status s = post(); !s) {
+        report(s);
+        return;
+    }
     m_mode = Mode::Insert;
     m_shownRow = -1;
     ui->DBSpielerGrid->selectionModel()->clearSelection();

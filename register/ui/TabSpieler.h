@@ -34,6 +34,7 @@ public:
     Status enterPage();
     // Posts a pending edit or new player.
     Status leave() override;
+    bool mayLeave() override;
     Status reload() override { return enterPage(); }
 
     // A fixed day instead of today (seasons and pass states); invalid: today.
@@ -89,10 +90,14 @@ private:
     void updateEditable();
     // A new player of whom nothing was typed (the preset boxes do not count).
     bool newPlayerIsBlank() const;
+    // A new player with something typed but no pass number or no name: the
+    // start removes such records, so they are never stored.
+    bool newPlayerIsIncomplete() const;
     QHash<QString, QVariant> editValues() const;
     void edited();
     Status post();
     void cancelInsert();
+    void focusMissingKey();
     void selectRow(int row);
     void currentRowChanged(int row);
 

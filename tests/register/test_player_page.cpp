@@ -340,6 +340,51 @@ TEST(TabSpieler, WithoutAPlayerNothingIsTypedAndNoEmptyPlayerIsStored)
     EXPECT_TRUE(f.messages.calls().isEmpty()) << f.messages.texts().join('\n').toStdString();
 }
 
+// The start removes players without pass number or name: such a new player is
+// never stored, and what was typed goes only when the user says so.
+TEST(TabSpieler, NewPlayerWithoutPassNumberOrNameIsKeptUntilTheUserDropsIt)
+{
+    struct Case {
+        const char *pass, *name;
+    };
+    for (const Case &c : {Case{"", "Zöller"}, Case{"815", ""}}) {
+        SCOPED_TRACE(std::string(c.pass) + "/" + c.name);
+        PlayerFixture f;
+        auto page = makePage(f);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        auto *pass = child<QLineEdit>(*page, "EditPassnummer");
+        auto *name = child<QLineEdit>(*page, "Name");
+        QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton);
+        typeText(pass, c.pass);
+        typeText(name, QString::fromUtf8(c.name));
+        typeText(child<QLineEdit>(*page, "Vorname"), "Lea");
+        const auto kept = [&] {
+            EXPECT_TRUE(page->isInserting());
+            EXPECT_EQ(pass->text(), c.pass);
+            EXPECT_EQ(name->text(), QString::fromUtf8(c.name));
+            EXPECT_EQ(child<QLineEdit>(*page, "Vorname")->text(), "Lea");
+            EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Spieler").toInt(), 0);
+        };
+
+        QTest::mouseClick(child<QPushButton>(*page, "btnSpeichern"), Qt::LeftButton);
+        ASSERT_EQ(f.messages.calls().size(), 1);
+        EXPECT_TRUE(f.messages.texts().join('\n').contains("nicht gespeichert")) << f.messages.texts().join('\n').toStdString();
+        kept();
+        QTest::mouseClick(child<QPushButton>(*page, "btnNeu"), Qt::LeftButton); // refused again, not cleared
+        kept();
+
+        f.messages.answer(No); // "Eingaben verwerfen?" No: the page stays
+        EXPECT_FALSE(page->mayLeave());
+        kept();
+        f.messages.answer(Yes);
+        EXPECT_TRUE(page->mayLeave());
+        EXPECT_FALSE(page->isInserting());
+        ASSERT_TRUE(page->leave().ok());
+        EXPECT_EQ(f.scalar("SELECT COUNT(*) FROM Spieler").toInt(), 0);
+    }
+}
+
 TEST(TabSpieler, NewPlayerIsStoredWithItsAgeClass)
 {
     PlayerFixture f;
