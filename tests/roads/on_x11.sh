@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs a test program on a virtual X screen of 1024 x 768 with a window manager
+# Runs a test program on a virtual X screen of 1024 x 768 (VELMORA_ROAD_SCREEN=1366x768 for another) with a window manager
 # (openbox), so windows are placed, decorated and focused as on a user's desktop.
 set -uo pipefail
 dir=$(mktemp -d)
 # Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${VELMORA_ROAD_SCREEN:-1024x768}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb=$!
 openbox=""
 stop() {

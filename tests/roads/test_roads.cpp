@@ -65,7 +65,7 @@ QStringList plan()
     return l;
 }
 
-// With VELMORA_ROAD_SHOTS set (a folder), the screen as the caller came back,
+// With VELMORA_ROAD_SHOTS set (a folder), the screen with each child open and as the caller came back,
 // for looking at the roads on a real display with a window manager.
 void shoot(const QString &road)
 {
@@ -234,6 +234,8 @@ TEST(Roads, EveryChildClosedEveryWayBringsItsCallerBackInFront)
                       [&] { open(*callerWindow, pair.opener); });
             road.at(QString::fromLatin1(pair.child), [&, how](QWidget &child) {
                 callerHidden = callerWindow && !callerWindow->isVisible();
+                if (how == CloseBy::EndButton)
+                    shoot(QStringLiteral("open %1 from %2").arg(QString::fromLatin1(pair.child), QString::fromLatin1(pair.caller)));
                 test::closeBy(child, how, QString::fromLatin1(pair.end));
             });
             road.whenReady("caller in front again", [&] { return callerWindow.data(); }, [&] {
