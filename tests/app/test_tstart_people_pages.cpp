@@ -121,3 +121,32 @@ TEST(TStartPeoplePages, ToolbarShowsThePagesWhichStoreWhenLeft)
     }
     w.close();
 }
+
+// A new player the register cannot take (no pass number) holds the frame on the
+// player page until the user drops it; nothing half is stored.
+TEST(TStartPeoplePages, ANewPlayerWithoutPassNumberHoldsThePageUntilDropped)
+{
+    closeWebServers();
+    test::TestHome home;
+    test::MessagesDouble messages;
+    TStart w(nullptr, QDate(2012, 3, 31));
+    ASSERT_FALSE(w.startupFailed()) << messages.texts().join("\n").toStdString();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QToolButton *>("btnSpieler")->click();
+    ASSERT_EQ(w.currentPage(), int(PageSpieler));
+    QWidget *players = w.builtPage(PageSpieler);
+    players->findChild<QPushButton *>("btnNeu")->click();
+    players->findChild<QLineEdit *>("Name")->setText(QStringLiteral("Zöller"));
+
+    messages.answer(No); // keep typing
+    w.findChild<QToolButton *>("btnAdressen")->click();
+    EXPECT_EQ(w.currentPage(), int(PageSpieler));
+    EXPECT_EQ(players->findChild<QLineEdit *>("Name")->text(), QStringLiteral("Zöller"));
+    messages.answer(Yes); // drop it
+    w.findChild<QToolButton *>("btnAdressen")->click();
+    EXPECT_EQ(w.currentPage(), int(PageAdressen));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Spieler WHERE Name = 'Zöller'")).toInt(), 0);
+    EXPECT_EQ(messages.calls().size(), 2) << messages.texts().join("\n").toStdString();
+    w.close();
+}
