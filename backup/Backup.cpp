@@ -539,6 +539,22 @@ Status storeLastBackup(const QString &dbFile, const QString &archivePath, const 
     return Status::success();
 }
 
+namespace {
+
+// The club record's note of the last backup: ISO time and archive, empty when none.
+QStringList lastBackupNote(const QString &dbFile)
+{
+    FileDb db(dbFile, true);
+    if (!db.isOpen() || !schema::columnExists(db.db(), QStringLiteral("Lizenz"), QStringLiteral("LetzteSicherung")))
+        return {};
+    QSqlQuery q(db.db());
+    if (!q.exec(QStringLiteral("SELECT LetzteSicherung, LetzteSicherungDatei FROM Lizenz LIMIT 1")) || !q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+} // namespace
+
 Status restore(const QString &archivePath, const QString &dbFile, const cab::Progress &progress)
 {
     const QString dataFolder = QFileInfo(dbFile).absolutePath();
@@ -553,6 +569,15 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
         return Status::failure(QStringLiteral("Die Datei \"%1\" im Archiv \"%2\" ist keine gültige Datenbank "
                                               "dieses Programms. %3")
                                    .arg(entryName(), shown(archivePath), check.reason));
+    // The archive's record was written before its own backup: the newer note of
+    // the database in use goes along, so the overview still knows that backup.
+    if (const QStringList now = lastBackupNote(dbFile); now.size() == 2 && !now[0].isEmpty()) {
+        const QStringList archived = lastBackupNote(staged);
+        if (archived.size() == 2 && archived[0] < now[0]) {
+            if (Status s = storeLastBackup(staged, now[1], QDateTime::fromString(now[0], Qt::ISODate)); !s)
+                return s;
+        }
+    }
     if (!dbsafety::syncPath(staged))
         return Status::failure(QStringLiteral("Die entpackte Datenbank kann nicht gespeichert werden. %1")
                                    .arg(diskHint(dataFolder, 0)));

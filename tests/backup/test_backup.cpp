@@ -203,6 +203,27 @@ TEST_F(Backup, RestoresOnASecondProgramFolderAndKeepsThePrevious)
     EXPECT_EQ(listing(second.filePath("Daten")), (QStringList{"VELMORA.bak", "Velmora.mad"}));
 }
 
+// An archive holds the note of the backup before it; after restoring it the
+// register still names the newest backup it knew of.
+TEST_F(Backup, RestoreKeepsTheNoteOfTheNewestBackup)
+{
+    ASSERT_TRUE(vm::test::withDatabase(db(), [](QSqlDatabase &d) {
+        return vm::test::exec(d, "ALTER TABLE Lizenz ADD COLUMN LetzteSicherung TEXT")
+            && vm::test::exec(d, "ALTER TABLE Lizenz ADD COLUMN LetzteSicherungDatei TEXT");
+    }));
+    const QDateTime earlier(kDay.addDays(-30), QTime(18, 0));
+    ASSERT_TRUE(backup::storeLastBackup(db(), "/stick/ältere-VELMORA.max", earlier));
+    const auto archive = backup::writeBackup(db(), target(), kDay);
+    ASSERT_TRUE(archive.ok());
+    const QDateTime made(kDay, QTime(20, 15));
+    ASSERT_TRUE(backup::storeLastBackup(db(), archive.value(), made));
+
+    ASSERT_TRUE(backup::restore(archive.value(), db()));
+    EXPECT_EQ(scalar(db(), "SELECT LetzteSicherung || ' ' || LetzteSicherungDatei FROM Lizenz").toString(),
+              made.toString(Qt::ISODate) + " " + archive.value());
+    EXPECT_TRUE(opensCleanly(db()));
+}
+
 TEST_F(Backup, ArchivesOfTheGcabToolRestore)
 {
     // Earlier installations wrote the same form; the entry's case does not matter.
