@@ -11,7 +11,8 @@ void vm::fuzz::memberList(const uint8_t *data, size_t size)
     const int sheets = source->format == members::Format::Csv ? 1 : std::min<int>(3, int(source->sheets.size()));
     for (int s = 0; s < sheets; ++s) {
         auto table = members::readTable(*source, s);
-        if (!table)
+        // A sheet may hold no row at all; the import refuses it before it looks at headings.
+        if (!table || table->rows.isEmpty())
             continue;
         if (table->rows.size() != table->lineNumbers.size() || table->rows.size() > members::kMaxRows)
             __builtin_trap();
