@@ -84,24 +84,18 @@ QColor hintRed(const QPalette &palette)
 
 namespace {
 
-// Keeps a label's colour readable when the skin (or the paper under it) changes.
-class ColouredText : public QObject {
+// A label's colours worked out again whenever the skin (or the paper under it) changes.
+class SkinFollower : public QObject {
 public:
-    // Found again by this name: without Q_OBJECT, findChild<ColouredText *> would take any child.
-    static QString objectNameOfIt() { return QStringLiteral("vm_coloured_text"); }
-    ColouredText(QLabel *label, const QColor &wanted) : QObject(label), m_label(label), m_wanted(wanted)
+    explicit SkinFollower(QLabel *label, const QString &name) : QObject(label), m_label(label)
     {
-        setObjectName(objectNameOfIt());
+        // Found again by this name: without Q_OBJECT, findChild<...> would take any child.
+        setObjectName(name);
         label->installEventFilter(this);
-        apply();
-    }
-    void setWanted(const QColor &wanted)
-    {
-        m_wanted = wanted;
-        apply();
     }
 
 protected:
+    virtual void apply() = 0;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         // After a skin change the label has its new palette only once the change has gone round.
@@ -111,8 +105,25 @@ protected:
         return false;
     }
 
+    QLabel *m_label;
+};
+
+// Keeps a label's colour readable.
+class ColouredText : public SkinFollower {
+public:
+    static QString objectNameOfIt() { return QStringLiteral("vm_coloured_text"); }
+    ColouredText(QLabel *label, const QColor &wanted) : SkinFollower(label, objectNameOfIt()), m_wanted(wanted)
+    {
+        apply();
+    }
+    void setWanted(const QColor &wanted)
+    {
+        m_wanted = wanted;
+        apply();
+    }
+
 private:
-    void apply()
+    void apply() override
     {
         // Disabled keeps the skin's dimmed text, so it still looks disabled.
         // Only the text colour is the label's own; the rest follows its parent.
@@ -127,43 +138,28 @@ private:
         m_label->setPalette(p);
     }
 
-    QLabel *m_label;
     QColor m_wanted;
 };
 
-// Keeps the fixed colours of a label's rich text readable when the skin changes.
-class ColouredHtml : public QObject {
+// Keeps the fixed colours of a label's rich text readable.
+class ColouredHtml : public SkinFollower {
 public:
     static QString objectNameOfIt() { return QStringLiteral("vm_coloured_html"); }
-    explicit ColouredHtml(QLabel *label) : QObject(label), m_label(label)
-    {
-        setObjectName(objectNameOfIt());
-        label->installEventFilter(this);
-    }
+    explicit ColouredHtml(QLabel *label) : SkinFollower(label, objectNameOfIt()) {}
     void setHtml(const QString &html)
     {
         m_html = html;
         apply();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label
-            && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange))
-            QMetaObject::invokeMethod(this, [this] { apply(); }, Qt::QueuedConnection);
-        return false;
-    }
-
 private:
-    void apply()
+    void apply() override
     {
         const QString shown = readableHtml(m_html, m_label->palette());
         if (m_label->text() != shown)
             m_label->setText(shown);
     }
 
-    QLabel *m_label;
     QString m_html;
 };
 
