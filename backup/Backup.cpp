@@ -539,18 +539,27 @@ Status storeLastBackup(const QString &dbFile, const QString &archivePath, const 
     return Status::success();
 }
 
+LastBackup lastBackup(QSqlDatabase db)
+{
+    LastBackup last;
+    if (!schema::tableExists(db, QStringLiteral("Lizenz"))
+        || !schema::columnExists(db, QStringLiteral("Lizenz"), QStringLiteral("LetzteSicherung")))
+        return last;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT LetzteSicherung, LetzteSicherungDatei FROM Lizenz ORDER BY rowid LIMIT 1"))
+        && q.next()) {
+        last.when = QDateTime::fromString(q.value(0).toString(), Qt::ISODate);
+        last.archive = q.value(1).toString();
+    }
+    return last;
+}
+
 namespace {
 
-// The club record's note of the last backup: ISO time and archive, empty when none.
-QStringList lastBackupNote(const QString &dbFile)
+LastBackup lastBackupIn(const QString &dbFile)
 {
     FileDb db(dbFile, true);
-    if (!db.isOpen() || !schema::columnExists(db.db(), QStringLiteral("Lizenz"), QStringLiteral("LetzteSicherung")))
-        return {};
-    QSqlQuery q(db.db());
-    if (!q.exec(QStringLiteral("SELECT LetzteSicherung, LetzteSicherungDatei FROM Lizenz LIMIT 1")) || !q.next())
-        return {};
-    return {q.value(0).toString(), q.value(1).toString()};
+    return db.isOpen() ? lastBackup(db.db()) : LastBackup{};
 }
 
 } // namespace
@@ -571,10 +580,10 @@ Status restore(const QString &archivePath, const QString &dbFile, const cab::Pro
                                    .arg(entryName(), shown(archivePath), check.reason));
     // The archive's record was written before its own backup: the newer note of
     // the database in use goes along, so the overview still knows that backup.
-    if (const QStringList now = lastBackupNote(dbFile); now.size() == 2 && !now[0].isEmpty()) {
-        const QStringList archived = lastBackupNote(staged);
-        if (archived.size() == 2 && archived[0] < now[0]) {
-            if (Status s = storeLastBackup(staged, now[1], QDateTime::fromString(now[0], Qt::ISODate)); !s)
+    if (const LastBackup now = lastBackupIn(dbFile); now.when.isValid()) {
+        const LastBackup archived = lastBackupIn(staged);
+        if (!archived.when.isValid() || archived.when < now.when) {
+            if (Status s = storeLastBackup(staged, now.archive, now.when); !s)
                 return s;
         }
     }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 
@@ -66,6 +67,13 @@ Status verifyBackup(const QString &archivePath, const QString &dbFile, const QSt
 Status storeTargetFolder(const QString &dbFile, const QString &folder);
 // Remembers a checked backup in Lizenz.LetzteSicherung / LetzteSicherungDatei of the closed database file.
 Status storeLastBackup(const QString &dbFile, const QString &archivePath, const QDateTime &when);
+
+// Lizenz.LetzteSicherung / LetzteSicherungDatei; an invalid time when none.
+struct LastBackup {
+    QDateTime when;
+    QString archive;
+};
+LastBackup lastBackup(QSqlDatabase db);
 
 // Replaces dbFile with the database of the archive, once it has been checked to
 // be a database of this program (integrity, the register's tables). The file

@@ -317,20 +317,6 @@ Result<Overview> gather(QSqlDatabase db, const Sources &sources)
     return o;
 }
 
-LastBackup lastBackup(QSqlDatabase db)
-{
-    LastBackup last;
-    if (!hasLizenzColumn(db, QStringLiteral("LetzteSicherung")))
-        return last;
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT LetzteSicherung, LetzteSicherungDatei FROM Lizenz ORDER BY rowid LIMIT 1"))
-        && q.next()) {
-        last.when = QDateTime::fromString(q.value(0).toString(), Qt::ISODate);
-        last.archive = q.value(1).toString();
-    }
-    return last;
-}
-
 bool showAtStart(QSqlDatabase db)
 {
     if (!hasLizenzColumn(db, QStringLiteral("UebersichtStart")))

@@ -2,6 +2,7 @@
 // What needs doing, gathered for one day from the register, the saved sheets,
 // the stored plans and the backup record: each entry says what it refers to,
 // so a window can lead to the place where it is done.
+#include "backup/Backup.h"
 #include "platform/Result.h"
 
 #include <QDate>
@@ -86,12 +87,9 @@ Result<Overview> gather(QSqlDatabase db, const Sources &sources);
 
 // ---- what is remembered in the club record
 
-// Lizenz.LetzteSicherung / LetzteSicherungDatei; an invalid time when none.
-struct LastBackup {
-    QDateTime when;
-    QString archive;
-};
-LastBackup lastBackup(QSqlDatabase db);
+// Lizenz.LetzteSicherung / LetzteSicherungDatei, as the backup stores it.
+using backup::LastBackup;
+using backup::lastBackup;
 
 // "Übersicht beim Start zeigen" (Lizenz.UebersichtStart).
 bool showAtStart(QSqlDatabase db);

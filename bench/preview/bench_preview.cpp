@@ -6,6 +6,7 @@
 // fastest and slowest of 11 runs; aim: at most 1.5.
 #include "../ListTemplate.h"
 #include "../BenchSpread.h"
+#include "../PaintSpy.h"
 #include "platform/report/Report.h"
 #include "platform/report/ui/TfrmPreview.h"
 
@@ -31,26 +32,6 @@ constexpr int kRuns = 11;
 constexpr double kAim = 1.5;
 
 const char *const kTemplate = vm::bench::kListTemplate;
-
-// Counts the paints of one widget.
-class PaintSpy : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-void waitForPaint(const PaintSpy &spy)
-{
-    QElapsedTimer t;
-    t.start();
-    while (spy.paints == 0 && t.elapsed() < 60000)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -121,7 +102,7 @@ int main(int argc, char **argv)
         PaintSpy spy;
         shown->installEventFilter(&spy);
         w.show();
-        waitForPaint(spy);
+        spy.waitForPaint();
         const double paint = t.nsecsElapsed() / 1e6;
         while (!w.pageCountKnown() && t.elapsed() < 60000)
             QCoreApplication::processEvents();
@@ -138,7 +119,7 @@ int main(int argc, char **argv)
         PaintSpy spy;
         d.installEventFilter(&spy);
         d.show();
-        waitForPaint(spy);
+        spy.waitForPaint();
         std::printf("%f\n", t.nsecsElapsed() / 1e6);
         d.removeEventFilter(&spy);
         return 0;

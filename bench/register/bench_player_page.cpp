@@ -10,6 +10,7 @@
 // (aim: at most 3), how both grow from 5,000 to 50,000 players and the peak
 // memory one entering adds.
 #include "../BenchSpread.h"
+#include "../PaintSpy.h"
 #include "core/Global.h"
 #include "core/Schema.h"
 #include "core/Sql.h"
@@ -77,18 +78,6 @@ bool fill(QSqlDatabase db, int players, const QDate &today)
     }
     return tx.commit().ok();
 }
-
-// Counts the paints of the grid's visible area.
-class PaintSpy : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The floor on the SQLite C API.
 struct Floor {
@@ -220,8 +209,7 @@ bool measure(int players, int runs, Outcome &out)
         QElapsedTimer t;
         t.start();
         tab->show();
-        while (spy.paints == 0 && t.elapsed() < 60000)
-            QCoreApplication::processEvents();
+        spy.waitForPaint();
         const double ms = t.nsecsElapsed() / 1e6;
         grid->viewport()->removeEventFilter(&spy);
         out.shown = tab->model().rowCount();
